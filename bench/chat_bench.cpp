@@ -63,8 +63,8 @@ struct Environment {
         QBTAppData::GetInstance()->meetingInfo.meetingNumber = "87770003333";
         // The page builds its chat hidden as it shows; built after the messages, the chat takes its
         // rows from the store. Opened as the page's chat button opens it, over the page.
-        PageController::GetInstance()->ShowPage(PageInMeeting, true, {});
-        page = dynamic_cast<InMeeting*>(PageController::GetInstance()->GetPage(PageInMeeting));
+        PageController::GetInstance()->ShowPage(PageType::InMeeting, true, {});
+        page = dynamic_cast<InMeeting*>(PageController::GetInstance()->GetPage(PageType::InMeeting));
         if (page) {
             page->ShowChatView();
             chat = dynamic_cast<ChatView*>(page->GetChatView());

@@ -51,7 +51,7 @@ void BM_ShowRebuiltPage(benchmark::State& state)
     int flip = 0;
     for (auto _ : state) {
         // Types 2 and 24 are both built anew on every show.
-        pages->ShowPage((flip++ & 1) ? PageSelectRoom : PageSelectWorkMode, true, {});
+        pages->ShowPage((flip++ & 1) ? PageType::SelectRoom : PageType::SelectWorkMode, true, {});
         PaintAll(env.window);
         win::MessageLoop::Current()->RunPending();
     }
@@ -61,14 +61,14 @@ BENCHMARK(BM_ShowRebuiltPage)->Unit(benchmark::kMillisecond);
 void BM_OpenAndCloseCommonDialog(benchmark::State& state)
 {
     Environment env;
-    PageController::GetInstance()->ShowPage(PageMainPage, true, {});
+    PageController::GetInstance()->ShowPage(PageType::MainPage, true, {});
     PaintAll(env.window);
     DialogFactory* dialogs = DialogFactory::GetInstance();
     for (auto _ : state) {
-        dialogs->ShowDialog(DialogConnectionClosed, {.closeCurrent = true, .force = true},
+        dialogs->ShowDialog(DialogType::ConnectionClosed, {.closeCurrent = true, .force = true},
                             L"The connection to the room was closed.");
         PaintAll(env.window);
-        dialogs->CloseDialog(DialogConnectionClosed);
+        dialogs->CloseDialog(DialogType::ConnectionClosed);
         PaintAll(env.window);
         win::MessageLoop::Current()->RunPending();
     }

@@ -99,9 +99,9 @@ void BM_MeetingListRefreshOfFifty(benchmark::State& state)
     QBTAppData* store = QBTAppData::GetInstance();
     store->SetMeetingList(Bookings(50, env.clock.WallTimeMs()));
     CurrentHomeTab = HomeTabMeetingList;
-    PageController::GetInstance()->ShowPage(PageMainPage, true, {});
+    PageController::GetInstance()->ShowPage(PageType::MainPage, true, {});
     env.Paint();
-    auto* main = dynamic_cast<MainPage*>(PageController::GetInstance()->GetPage(PageMainPage));
+    auto* main = dynamic_cast<MainPage*>(PageController::GetInstance()->GetPage(PageType::MainPage));
     auto* list = main ? dynamic_cast<MeetingList*>(main->GetSubPage(HomeSubPage::MeetingList)) : nullptr;
     if (!list) {
         state.SkipWithError("no meeting list");

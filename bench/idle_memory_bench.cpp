@@ -101,14 +101,14 @@ public:
     {
         SetUp();
         RunPumps(20);
-        if (CurrentPage() != PagePairingCode)
+        if (CurrentPage() != PageType::PairingCode)
             return false;
         for (const wchar_t key : std::wstring(L"boards"))
             if (!Tap(L"Keyboard_Key_" + std::wstring(1, key)))
                 return false;
-        for (int i = 0; i < 20 && CurrentPage() != PageMainPage; ++i)
+        for (int i = 0; i < 20 && CurrentPage() != PageType::MainPage; ++i)
             RunPumps(10);
-        return CurrentPage() == PageMainPage;
+        return CurrentPage() == PageType::MainPage;
     }
     void IdleMs(uint64_t ms)
     {
@@ -117,7 +117,7 @@ public:
             clock->AdvanceMs(QBTController::kPumpPeriodMs);
         Settle();
     }
-    [[nodiscard]] int Page() const { return CurrentPage(); }
+    [[nodiscard]] PageType Page() const { return CurrentPage(); }
     void Stop()
     {
         TearDown();
@@ -160,7 +160,7 @@ void BM_IdleHomePage(benchmark::State& state)
         char figures[160];
         std::snprintf(figures, sizeof figures, "resident %.1f MiB (target under %.0f MiB)", resident.rssKiB / 1024.0,
                       kResidentTargetMiB);
-        Label(state, resident.rssKiB / 1024.0 < kResidentTargetMiB && program.Page() == PageMainPage, figures);
+        Label(state, resident.rssKiB / 1024.0 < kResidentTargetMiB && program.Page() == PageType::MainPage, figures);
         program.Stop();
     }
 }

@@ -32,7 +32,7 @@ struct Environment {
         window->GetPaintManager()->SetPaintTarget({}, {});
         QBTAppData::GetInstance()->meetingAudioStatus = MeetingAudioStatus{1, false};
         QBTAppData::GetInstance()->meetingInfo.meetingNumber = "87770003333";
-        PageController::GetInstance()->ShowPage(PageInMeeting, true, {});
+        PageController::GetInstance()->ShowPage(PageType::InMeeting, true, {});
         window->GetPaintManager()->NeedUpdate();
         window->GetPaintManager()->Paint();
         win::MessageLoop::Current()->RunPending();

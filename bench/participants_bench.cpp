@@ -72,10 +72,10 @@ public:
         if (!SignInWithTestAccount())
             return false;
         Controller()->JoinMeeting(L"87770003333");
-        for (int i = 0; i < 10 && CurrentPage() != PageInMeeting; ++i)
+        for (int i = 0; i < 10 && CurrentPage() != PageType::InMeeting; ++i)
             RunPumps(20);
         RunPumps(20);
-        return CurrentPage() == PageInMeeting;
+        return CurrentPage() == PageType::InMeeting;
     }
     void Stop()
     {

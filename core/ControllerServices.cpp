@@ -12,12 +12,12 @@ void LogNoFramework(const char* name, int type)
 
 class NoPages final : public IPageController {
 public:
-    void ShowPage(int type, bool, Bsx::CStringT) override { LogNoFramework("ShowPage", type); }
+    void ShowPage(PageType type, bool, Bsx::CStringT) override { LogNoFramework("ShowPage", TypeNumber(type)); }
     void HideCurrentPage() override {}
-    int GetCurrentPageType() const override { return 0; }
-    bool IsCurrentPage(int) const override { return false; }
-    int GetMostTopPageType() const override { return 0; }
-    void ShowMostTopPage(int type) override { LogNoFramework("ShowMostTopPage", type); }
+    PageType GetCurrentPageType() const override { return PageType::None; }
+    bool IsCurrentPage(PageType) const override { return false; }
+    PageType GetMostTopPageType() const override { return PageType::None; }
+    void ShowMostTopPage(PageType type) override { LogNoFramework("ShowMostTopPage", TypeNumber(type)); }
     void HideMostTopPage() override {}
     void ShowDimScreenBlank() override {}
     void HideDimScreenBlank() override {}
@@ -26,8 +26,11 @@ public:
 
 class NoDialogs final : public IDialogFactory {
 public:
-    void ShowDialog(int type, ShowDialogOptions, Bsx::CStringT) override { LogNoFramework("ShowDialog", type); }
-    void CloseDialog(int) override {}
+    void ShowDialog(DialogType type, ShowDialogOptions, Bsx::CStringT) override
+    {
+        LogNoFramework("ShowDialog", TypeNumber(type));
+    }
+    void CloseDialog(DialogType) override {}
     void CloseAllDialogs(bool) override {}
     void CloseDialogsExceptInMeeting() override {}
     bool IsNoBlockingDialogShown() const override { return true; }
@@ -38,8 +41,8 @@ public:
     void CloseConnectingDialog() override {}
     void ShowNormalTipDialog(int, bool, Bsx::CStringT) override { LogNoFramework("ShowNormalTipDialog", 0); }
     void CloseCameraAdvancedSettingDialog() override {}
-    int GetCurrentDialogType() const override { return 0; }
-    bool IsDialogShown(int) const override { return false; }
+    DialogType GetCurrentDialogType() const override { return DialogType::None; }
+    bool IsDialogShown(DialogType) const override { return false; }
     DuiLib::CContainerUI* GetDialogContainer() const override { return nullptr; }
 };
 

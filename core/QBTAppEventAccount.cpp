@@ -197,7 +197,7 @@ void QBTAppEvent::VTLS_NotifyCertItemVerifyFailed(const CertificateInfo* certifi
                    << " ";
         return;
     }
-    DialogFactory::GetInstance()->ShowDialog(DialogTrustCertificate, {.closeCurrent = true, .force = true}, {});
+    DialogFactory::GetInstance()->ShowDialog(DialogType::TrustCertificate, {.closeCurrent = true, .force = true}, {});
 }
 
 void QBTAppEvent::onVerifyConnectionFinished(int32_t result)
@@ -210,7 +210,7 @@ void QBTAppEvent::onVerifyConnectionFinished(int32_t result)
     bool hosted = false;
     if (Store()->GetBoolValue(QBTKeyConstants::Key_IPC_IsSupportIPC, hosted) && hosted)
         return;
-    DialogFactory::GetInstance()->ShowDialog(DialogConnectionClosed, {.closeCurrent = true, .force = true}, {});
+    DialogFactory::GetInstance()->ShowDialog(DialogType::ConnectionClosed, {.closeCurrent = true, .force = true}, {});
 }
 
 void QBTAppEvent::onRoomPromptNotification(bool show)
@@ -219,12 +219,12 @@ void QBTAppEvent::onRoomPromptNotification(bool show)
         return;
     DialogFactory* dialogs = DialogFactory::GetInstance();
     if (!show) {
-        dialogs->CloseDialog(DialogRoomYesNoPrompt);
+        dialogs->CloseDialog(DialogType::RoomYesNoPrompt);
         return;
     }
-    if (dialogs->GetCurrentDialogType() == DialogRoomYesNoPrompt)
+    if (dialogs->GetCurrentDialogType() == DialogType::RoomYesNoPrompt)
         return;
-    dialogs->ShowDialog(DialogRoomYesNoPrompt, {.force = true}, {});
+    dialogs->ShowDialog(DialogType::RoomYesNoPrompt, {.force = true}, {});
 }
 
 void QBTAppEvent::onDisplayTopBannerNotification(bool on)
@@ -257,7 +257,7 @@ void QBTAppEvent::onRoomDeletedOnWebNotification(const RoomDeletedInfo& info)
         QBT_SINK_LOG << " , Room has been deleted on Web roomJid = " << id << " ";
         DialogFactory* dialogs = DialogFactory::GetInstance();
         dialogs->CloseAllDialogs(false);
-        dialogs->ShowDialog(DialogRoomDeleted, {.closeCurrent = true, .force = true}, {});
+        dialogs->ShowDialog(DialogType::RoomDeleted, {.closeCurrent = true, .force = true}, {});
         return;
     }
 }

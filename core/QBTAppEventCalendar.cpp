@@ -92,6 +92,6 @@ void QBTAppEvent::onScheduledMeetingStartNotification(const MeetingItem& receive
         return;
     }
     store->SetAlertMeeting(other);
-    qbt_meeting_ui::ShowDialog(DialogCallRoomSystem);
+    qbt_meeting_ui::ShowDialog(DialogType::CallRoomSystem);
     controller->ShowWaitingDialog(str::kStartingTheMeeting, false, true, 0);
 }

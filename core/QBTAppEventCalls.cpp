@@ -239,9 +239,9 @@ void QBTAppEvent::onSIPCallStatusNotification(const SipCallInfo& received, int32
         store->sipCallState = status;
         if (static_cast<SipCallStatus>(status) == SipCallStatus::Connecting) {
             IPageController* pages = qbt_calls::Pages();
-            if (pages && !pages->IsCurrentPage(PageSipInCall) &&
-                pages->GetMostTopPageType() != PageReceiveRoomInvitation)
-                pages->ShowPage(PageSipInCall, false, Bsx::CStringT());
+            if (pages && !pages->IsCurrentPage(PageType::SipInCall) &&
+                pages->GetMostTopPageType() != PageType::ReceiveRoomInvitation)
+                pages->ShowPage(PageType::SipInCall, false, Bsx::CStringT());
         }
     }
     if (static_cast<SipCallStatus>(status) == SipCallStatus::Connecting ||
@@ -302,19 +302,20 @@ void QBTAppEvent::onUpdateSipService(const SipServiceInfo* service)
         IPageController* pages = qbt_calls::Pages();
         switch (pages ? type : kNoPageChange) {
         case kMeetingTypeOrdinary:
-            if (pages->IsCurrentPage(PageSipInCall))
+            if (pages->IsCurrentPage(PageType::SipInCall))
                 pages->HideCurrentPage();
-            pages->ShowPage(PageSipInCall, false, Bsx::CStringT());
+            pages->ShowPage(PageType::SipInCall, false, Bsx::CStringT());
             break;
         case kMeetingTypeSharing:
-            if (pages->IsCurrentPage(PageSipInCall))
+            if (pages->IsCurrentPage(PageType::SipInCall))
                 pages->HideCurrentPage();
-            pages->ShowPage(PageSharingPage, true, Bsx::CStringT());
-            pages->ShowPage(PageSipInCall, false, Bsx::CStringT());
+            pages->ShowPage(PageType::SharingPage, true, Bsx::CStringT());
+            pages->ShowPage(PageType::SipInCall, false, Bsx::CStringT());
             break;
         case -1:
-            if (pages->GetMostTopPageType() != PageReceiveRoomInvitation && !pages->IsCurrentPage(PageSipInCall))
-                pages->ShowPage(PageSipInCall, false, Bsx::CStringT());
+            if (pages->GetMostTopPageType() != PageType::ReceiveRoomInvitation &&
+                !pages->IsCurrentPage(PageType::SipInCall))
+                pages->ShowPage(PageType::SipInCall, false, Bsx::CStringT());
             break;
         default:
             break;
@@ -366,7 +367,7 @@ void QBTAppEvent::ApplyCallOutStatus(bool connected)
         store->SetBoolValue(true, K::Key_IsInPhoneCalling);
         if (store->GetIntValue(K::Key_QBTMeetingType) == kMeetingTypeOrdinary &&
             store->meetingCapabilities[MeetingCapabilityByte::kCallKeypad] == 0)
-            qbt_calls::ShowPage(PageInMeeting, true);
+            qbt_calls::ShowPage(PageType::InMeeting, true);
         return;
     }
     onError(LoadStringFromRes(CallOutFailureText(store->GetIntValue(K::Key_QBTPSTNCallOutStatus))));
@@ -381,7 +382,7 @@ void QBTAppEvent::onError(const Bsx::CStringT& text)
     if (!number.IsEmpty())
         (void)controller->StartPhoneCallOut(number, true, true);
     IDialogFactory* dialogs = qbt_calls::Dialogs();
-    if (dialogs && !qbt_calls::IsCurrentPage(PageInMeeting))
+    if (dialogs && !qbt_calls::IsCurrentPage(PageType::InMeeting))
         dialogs->ShowNormalTipDialog(kCallOutFailureTipSeconds, false, text);
 
     IQBTAppService* service = QBTController::GetInstance()->GetService();
@@ -418,7 +419,8 @@ void QBTAppEvent::UpdateCallOutStatus()
         store->SetBoolValue(true, K::Key_IsInPhoneCalling);
     const bool cloudPbx =
         store->meetingCapabilities[MeetingCapabilityByte::kCloudPbxCallOut] != 0 && Store()->IsCallOutEnabled();
-    if (!qbt_calls::IsCurrentPage(PageInvitePage) && (QBTController::GetInstance()->IsMeetingActive() || cloudPbx))
+    if (!qbt_calls::IsCurrentPage(PageType::InvitePage) &&
+        (QBTController::GetInstance()->IsMeetingActive() || cloudPbx))
         return;
     if (!store->GetStringValue(K::Key_CalloutPhoneNumber).IsEmpty())
         return;

@@ -164,7 +164,7 @@ void QBTAppEvent::myVexaPresenceLoginFailed(int32_t result)
         qbt_meeting_ui::CloseConnectingDialog();
         // The sign-in was started here: the person who started it is told why it failed.
         QBTController* controller = QBTController::GetInstance();
-        controller->ShowDialog(DialogSignInFailed, {.closeCurrent = true, .force = true},
+        controller->ShowDialog(DialogType::SignInFailed, {.closeCurrent = true, .force = true},
                                qbt_event::SignInFailedMessage(result));
     }
     Store()->RemoveBoolValue(K::Key_LoginFromQBT);

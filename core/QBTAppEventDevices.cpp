@@ -182,12 +182,12 @@ void QBTAppEvent::onAudioEchoTestResultNotification(const AudioEchoTestResult& r
     if (state == 1 || state == 4 || state == 5)
         Store()->audioEchoTestTimeMs = qbt::Clock::NowMs();
     PageController* pages = PageController::GetInstance();
-    if (pages->IsCurrentPage(PageAudioEchoTest)) {
+    if (pages->IsCurrentPage(PageType::AudioEchoTest)) {
         Post(QBTNotificationId::AudioEchoTestResult);
         return;
     }
     if (state != 0) {
-        pages->ShowPage(PageAudioEchoTest, false, {});
+        pages->ShowPage(PageType::AudioEchoTest, false, {});
         Post(QBTNotificationId::AudioEchoTestResult);
         return;
     }

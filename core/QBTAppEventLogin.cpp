@@ -46,7 +46,7 @@ namespace {
 
 void LeaveInvitationLayer()
 {
-    if (ui::MostTopPageType() == PageReceiveRoomInvitation)
+    if (ui::MostTopPageType() == PageType::ReceiveRoomInvitation)
         ui::HideMostTopPage();
 }
 
@@ -98,8 +98,8 @@ void QBTAppEvent::myWebLoginFinish(int32_t result, const LoginInfo* info)
     if (result == kLoginNetworkError || result == kLoginNetworkError2) {
         QBT_LOG(3) << "[WinQBT]"
                    << "Class: " << m_className.c_str() << ", myWebLoginFinish(), Network error ";
-        if (Controller()->GetMostTopPageType() != PageNoNetwork)
-            Controller()->ShowMostTopPage(PageNoNetwork);
+        if (Controller()->GetMostTopPageType() != PageType::NoNetwork)
+            Controller()->ShowMostTopPage(PageType::NoNetwork);
         return;
     }
     if (result == kLoginSuccess && info) {
@@ -152,7 +152,7 @@ void QBTAppEvent::OnWebLoginSucceeded(const LoginInfo& info)
         } else if (store->GetWorkMode() == 0) {
             // First run: the work-mode page decides, and starts the connection itself.
             SetCallState(QBTCallState::kChoosingWorkMode);
-            controller->ShowPage(PageSelectWorkMode, true);
+            controller->ShowPage(PageType::SelectWorkMode, true);
             connect = false;
         }
         if (connect) {
@@ -184,22 +184,22 @@ void QBTAppEvent::OnWebLoginFailed(int32_t result)
         // No password was typed since the start: what the service refused is the saved sign-in.
         else if (Store()->GetStringValue(K::Key_Password).IsEmpty())
             Store()->SetBoolValue(true, K::Key_LoginFailed_SavedSignIn);
-        controller->ShowPage(PageLoginWithEmail, true);
+        controller->ShowPage(PageType::LoginWithEmail, true);
         Post(QBTNotificationId::WebLoginFinished);
         return;
     }
     if (result == kLoginNetworkTimeout) {
         QBT_LOG(3) << "[WinQBT]"
                    << "Class: " << m_className.c_str() << ", myWebLoginFinish(), Network over time ";
-        if (controller->GetMostTopPageType() != PageNoNetwork)
-            controller->ShowMostTopPage(PageNoNetwork);
+        if (controller->GetMostTopPageType() != PageType::NoNetwork)
+            controller->ShowMostTopPage(PageType::NoNetwork);
         return;
     }
     if (result == kLoginIgnored || result == kLoginIgnored2)
         return;
 
     controller->CloseConnectingDialog();
-    controller->ShowDialog(DialogSignInFailed, {.closeCurrent = true, .force = true},
+    controller->ShowDialog(DialogType::SignInFailed, {.closeCurrent = true, .force = true},
                            qbt_event::SignInFailedMessage(result));
 }
 
@@ -238,7 +238,7 @@ void QBTAppEvent::myReceiveRoomList(const std::vector<RoomListEntry>& received, 
         (void)store->SetValueToLocalConfig(K::RoomEmail, newRoom, K::kSettingsFileName);
         (void)controller->LoginWithRefreshToken(false);
     } else {
-        controller->ShowPage(rooms.empty() ? PageNoVexaZeradFound : PageSelectRoom, true);
+        controller->ShowPage(rooms.empty() ? PageType::NoVexaZeradFound : PageType::SelectRoom, true);
         controller->CloseConnectingDialog();
     }
     Post(QBTNotificationId::RoomListReceived);
@@ -271,10 +271,10 @@ void QBTAppEvent::ShowConnectFailedPage()
     QBTController* controller = Controller();
     // A wait for the link ends here whatever comes next.
     controller->CloseConnectingDialog();
-    if (controller->IsCurrentPage(PageConnectZeradFailed))
-        controller->ReshowPage(PageConnectZeradFailed);
+    if (controller->IsCurrentPage(PageType::ConnectZeradFailed))
+        controller->ReshowPage(PageType::ConnectZeradFailed);
     else
-        controller->ShowPage(PageConnectZeradFailed, true);
+        controller->ShowPage(PageType::ConnectZeradFailed, true);
 }
 
 void QBTAppEvent::onCloseWithReason(int32_t reason)
@@ -316,7 +316,7 @@ void QBTAppEvent::onCloseWithReason(int32_t reason)
             return;
         }
         controller->CloseConnectingDialog();
-        controller->ShowDialog(DialogConnectionClosed, {.closeCurrent = true, .force = true}, Bsx::CStringT());
+        controller->ShowDialog(DialogType::ConnectionClosed, {.closeCurrent = true, .force = true}, Bsx::CStringT());
         return;
     }
     if (!controller->LoginWithRefreshToken(false))
@@ -335,7 +335,7 @@ void QBTAppEvent::onPushNotificationConnected(int32_t reason)
         controller->SendDeviceInfo();
         SetCallState(QBTCallState::kPushChannelUp);
         controller->CloseConnectingDialog();
-        controller->ShowPage(PageVexaZeradPanel, true);
+        controller->ShowPage(PageType::VexaZeradPanel, true);
         return;
     }
     QBT_SINK_LOG << " , failed to connect to notification server, local IP address: " << ip.c_str() << " ";
@@ -363,7 +363,7 @@ void QBTAppEvent::onPushNotificationClosed(int32_t reason)
         m_otherDeviceConnected = true;
         store->SetIntValue(kKickedByOtherDevice, K::Key_KickedOutBy);
         store->SetIntValue(3507, K::Key_OtherDeviceLoginReason);
-        Controller()->ShowDialog(DialogSignedInElsewhere, {.closeCurrent = true, .force = true}, Bsx::CStringT());
+        Controller()->ShowDialog(DialogType::SignedInElsewhere, {.closeCurrent = true, .force = true}, Bsx::CStringT());
     } else if (reason == 3509) {
         if (m_pushRetryCount < kMaxPushTokenRenewals) {
             ++m_pushRetryCount;
@@ -440,7 +440,7 @@ void QBTAppEvent::onOtherDeviceLoginNotification(int32_t reason)
     LeaveInvitationLayer();
     m_otherDeviceConnected = true;
     Store()->SetIntValue(reason, QBTKeyConstants::Key_OtherDeviceLoginReason);
-    ui::ShowDialog(DialogSignedInElsewhere);
+    ui::ShowDialog(DialogType::SignedInElsewhere);
     Store()->RemoveBoolValue(QBTKeyConstants::Key_WaitingForHostFreeShowing);
     Post(QBTNotificationId::OtherDeviceLogin);
 }
@@ -453,7 +453,7 @@ void QBTAppEvent::onVexaPresenceSignedOutNotification()
     if (ui::StoredFlag(QBTKeyConstants::Key_IPC_IsSupportIPC))
         return;
     LeaveInvitationLayer();
-    ui::ShowDialog(DialogRoomSignedOut);
+    ui::ShowDialog(DialogType::RoomSignedOut);
 }
 
 void QBTAppEvent::onUpdateProxyNotification(const std::wstring& proxyHost, int32_t proxyPort, int32_t value)

@@ -89,7 +89,7 @@ void QBTAppEvent::myCallStatus(int32_t status)
         store->RemoveStringValue(QBTKeyConstants::Key_MeetingNumberLastInput);
     if (status == kStatusEnded) {
         if (ui::StoredFlag(QBTKeyConstants::Key_WaitingForHostFreeShowing))
-            ui::CloseDialog(DialogWaitingForHostFree);
+            ui::CloseDialog(DialogType::WaitingForHostFree);
         store->SetBoolValue(false, QBTKeyConstants::Key_WaitingForHostFreeShowing);
     }
     QBT_SINK_LOG << ", myCallStatus() begin, Meeting Stuatus: " << status << " ";
@@ -110,7 +110,7 @@ void QBTAppEvent::myCallStatus(int32_t status)
             // While a call runs the meeting information leaves the page alone; this event brings it.
             if (controller->IsBusyInCall() && controller->IsSipCallActive()) {
                 store->SetIntValue(SharingSubPage(), QBTKeyConstants::Key_SharingPage_SubPage);
-                ui::ShowPage(PageSharingPage, true);
+                ui::ShowPage(PageType::SharingPage, true);
             }
         } else if (type == kTypePhoneCall) {
             SetCallState(QBTCallState::kInMeeting);
@@ -164,9 +164,9 @@ void QBTAppEvent::myUpdateMeetingInfo(const MeetingInfo& received)
             }
         } else if (info.meetingType == kTypeSharing) {
             ui::CloseConnectingDialog();
-            if (!ui::IsCurrentPage(PageSharingPage) && !controller->IsBusyInCall()) {
+            if (!ui::IsCurrentPage(PageType::SharingPage) && !controller->IsBusyInCall()) {
                 store->SetIntValue(SharingSubPage(), QBTKeyConstants::Key_SharingPage_SubPage);
-                ui::ShowPage(PageSharingPage, true);
+                ui::ShowPage(PageType::SharingPage, true);
             }
         }
         m_updatingMeetingInfo = false;
@@ -192,7 +192,7 @@ void QBTAppEvent::onGoingToBeInMeetingNotification(int32_t meetingType, bool fla
     }
     QBT_SINK_LOG << ", onGoingToBeInMeetingNotification meeting type = " << meetingType << " ";
     Store()->SetIntValue(meetingType, QBTKeyConstants::Key_QBTMeetingType);
-    if (meetingType == kTypeSharing || (meetingType == kTypeOrdinary && ui::IsCurrentPage(PageMeetingAlert)))
+    if (meetingType == kTypeSharing || (meetingType == kTypeOrdinary && ui::IsCurrentPage(PageType::MeetingAlert)))
         MeetingAlertMgr::GetInstance()->HideAlertPage();
     Post(QBTNotificationId::GoingToBeInMeeting);
 }
@@ -220,7 +220,7 @@ void QBTAppEvent::onMeetingErrorNotification(int32_t errorCode, std::wstring err
                  << ", errorMessage = " << OrNull(errorMessage) << " ";
     // An error without a message still ends the join: the room leaves the joining state and the
     // connecting dialog closes; only the tip has nothing to say.
-    if (!ui::IsCurrentPage(PageInvitePage))
+    if (!ui::IsCurrentPage(PageType::InvitePage))
         SetCallState(QBTCallState::kNoMeeting);
     if (InPanelMode()) {
         Post(QBTNotificationId::PanelMeetingState);
@@ -272,10 +272,10 @@ void QBTAppEvent::OnMeetingExitedNotification(int32_t result)
         const bool sipCallRunning = sip.serviceType == kSipServiceCallPage && !sip.serviceText1.empty();
         if (QBTStateMachine::GetInstance()->GetState() == QBTCallState::kNoMeeting) {
             // The call status 0 came first: this event brings the main page back.
-            ui::SwitchPage(PageInMeeting, false);
-            ui::SwitchPage(PageInWebinarMeeting, false);
-            ui::SwitchPage(PageSharingPage, false);
-            ui::ShowPage(PageMainPage, true);
+            ui::SwitchPage(PageType::InMeeting, false);
+            ui::SwitchPage(PageType::InWebinarMeeting, false);
+            ui::SwitchPage(PageType::SharingPage, false);
+            ui::ShowPage(PageType::MainPage, true);
             if (!sipCallRunning)
                 controller->CheckShowFeedback();
         } else {
@@ -284,13 +284,13 @@ void QBTAppEvent::OnMeetingExitedNotification(int32_t result)
         }
         QBTParticipantsUtil* participants = QBTParticipantsUtil::GetInstance();
         if (participants->silentMode) {
-            ui::SwitchPage(PageSilentMode, false);
+            ui::SwitchPage(PageType::SilentMode, false);
             participants->OnMeetingExited(false);
         }
         if (sipCallRunning) {
-            if (ui::IsCurrentPage(PageSipInCall))
+            if (ui::IsCurrentPage(PageType::SipInCall))
                 ui::HideCurrentPage();
-            ui::ShowPage(PageSipInCall, false);
+            ui::ShowPage(PageType::SipInCall, false);
         }
         controller->ResetMeetingState();
         store->CompleteJoinHistory(Bsx::CStringT(), false);
@@ -305,18 +305,18 @@ void QBTAppEvent::onWaitingForHostNotification(bool waiting, int32_t kind)
         return;
     QBTAppData* store = Store();
     if (!waiting) {
-        ui::CloseDialog(DialogWaitingForHost);
-        ui::CloseDialog(DialogWaitingForHostFree);
+        ui::CloseDialog(DialogType::WaitingForHost);
+        ui::CloseDialog(DialogType::WaitingForHostFree);
         store->SetBoolValue(false, QBTKeyConstants::Key_WaitingForHost);
         store->SetBoolValue(false, QBTKeyConstants::Key_WaitingForHostFreeShowing);
         return;
     }
     if (kind == 0) {
-        ui::ShowDialog(DialogWaitingForHost);
+        ui::ShowDialog(DialogType::WaitingForHost);
         store->SetIntValue(kTypeOrdinary, QBTKeyConstants::Key_QBTMeetingType);
         store->SetBoolValue(true, QBTKeyConstants::Key_WaitingForHost);
     } else if (kind == 1) {
-        ui::ShowDialog(DialogWaitingForHostFree);
+        ui::ShowDialog(DialogType::WaitingForHostFree);
         store->SetIntValue(kTypeOrdinary, QBTKeyConstants::Key_QBTMeetingType);
         store->SetBoolValue(true, QBTKeyConstants::Key_WaitingForHostFreeShowing);
     }
@@ -330,7 +330,7 @@ void QBTAppEvent::onMeetingPasswordRequiredNotification(bool passwordNeeded, boo
         return;
     const Bsx::CStringT text =
         lastPasswordWrong ? LoadStringFromRes(str::kTheMeetingPasswordIsWrongPlease) : Bsx::CStringT();
-    ui::ShowDialog(DialogMeetingPassword, text);
+    ui::ShowDialog(DialogType::MeetingPassword, text);
     Store()->CompleteJoinHistory(Bsx::CStringT(), true);
     Post(QBTNotificationId::MeetingPasswordRequired);
 }
@@ -355,7 +355,7 @@ void QBTAppEvent::myStartMeetingResult(bool result)
             (void)controller->ClearCallOutKeys();
             store->RemoveIntValue(K::Key_QBTMeetingType);
         }
-        qbt_calls::ShowPage(PageMainPage, true);
+        qbt_calls::ShowPage(PageType::MainPage, true);
         if (carriedCallOut)
             qbt_calls::ShowTip(str::kTheCallCouldNotBeMade, kCallOutFailureTipSeconds);
     }
@@ -451,7 +451,7 @@ void QBTAppEvent::onMeetingLockStatusNotification(bool locked)
     store->SetBoolValue(locked, QBTKeyConstants::Key_MeetingLockStatus);
     // The meeting was unlocked so that someone can be invited: the invite page follows.
     if (!locked && ui::StoredFlag(QBTKeyConstants::Key_IsUnlockMeetingByInvite)) {
-        ui::ShowPage(PageInvitePage, false);
+        ui::ShowPage(PageType::InvitePage, false);
         store->SetBoolValue(false, QBTKeyConstants::Key_IsUnlockMeetingByInvite);
     }
     Post(QBTNotificationId::MeetingLockStatus);

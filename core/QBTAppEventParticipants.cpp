@@ -228,14 +228,14 @@ void QBTAppEvent::onAudioRequestUnmuteByhostNotification(int32_t type, bool isSh
 void QBTAppEvent::onVideoUnmuteRequestEndedNotification(int32_t value)
 {
     if (IDialogFactory* dialogs = qbt_calls::Dialogs())
-        dialogs->CloseDialog(DialogHostAskStartVideo);
+        dialogs->CloseDialog(DialogType::HostAskStartVideo);
 }
 
 void QBTAppEvent::onAudioUnmuteRequestEndedNotification(int32_t value)
 {
     if (IDialogFactory* dialogs = qbt_calls::Dialogs()) {
-        dialogs->CloseDialog(DialogHostAskUnmute);
-        dialogs->CloseDialog(DialogHostAskUnmuteSecond);
+        dialogs->CloseDialog(DialogType::HostAskUnmute);
+        dialogs->CloseDialog(DialogType::HostAskUnmuteSecond);
     }
 }
 
@@ -264,5 +264,5 @@ void QBTAppEvent::onClaimHostPromptNotification(int32_t promptCode)
     // Shown as the current dialog, without remembering the one before; the factory posts the
     // dialog-shown notification (89) that closes open menus.
     if (IDialogFactory* dialogs = qbt_calls::Dialogs())
-        dialogs->ShowDialog(DialogClaimHost, {.force = true}, text);
+        dialogs->ShowDialog(DialogType::ClaimHost, {.force = true}, text);
 }

@@ -119,16 +119,16 @@ void QBTAppEvent::myUpdateRoomInfo(const RoomInfo& received)
     }
 
     SetCallState(QBTCallState::kNoMeeting);
-    if (!store->IsRoomInfoChanged(info) && ui::IsCurrentPage(PageMeetingAlert))
+    if (!store->IsRoomInfoChanged(info) && ui::IsCurrentPage(PageType::MeetingAlert))
         return;
     store->SetRoomInfo(info);
     const int mode = store->GetWorkMode();
     if (mode == kWorkModePanel) {
-        ui::ShowPage(PageVexaZeradPanel, true);
+        ui::ShowPage(PageType::VexaZeradPanel, true);
     } else {
         if (mode == kWorkModeNone)
             (void)store->SetWorkMode(kAppEventRoomWorkModeController);
-        ui::ShowPage(PageMainPage, true);
+        ui::ShowPage(PageType::MainPage, true);
     }
     ui::CloseConnectingDialog();
     Post(QBTNotificationId::RoomInfoUpdated);

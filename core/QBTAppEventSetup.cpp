@@ -87,7 +87,7 @@ void QBTAppEvent::myAssignRoomCalendarResult(int32_t result, const CalendarResou
         Store()->AddAssignedCalendarResource(resource);
         if (!resource.email.empty())
             Store()->UpdateCreatedRoomInfo(resource.name);
-        if (controller->IsCurrentPage(PageEnterCalendarResource))
+        if (controller->IsCurrentPage(PageType::EnterCalendarResource))
             controller->HideCurrentPage();
         (void)controller->NavigateToSelectLocation(false);
         return;
@@ -106,8 +106,8 @@ void QBTAppEvent::myAssignRoomLocationResult(int32_t result, const std::wstring&
     controller->CloseConnectingDialog();
     if (result == 0) {
         Store()->SetStringValue(K::Key_RoomLockCode, lockPasscode);
-        if (!controller->IsCurrentPage(PageSetPasscode))
-            controller->ShowPage(PageSetPasscode, false);
+        if (!controller->IsCurrentPage(PageType::SetPasscode))
+            controller->ShowPage(PageType::SetPasscode, false);
         return;
     }
     QBT_LOG(3) << "[WinQBT]"

@@ -56,10 +56,10 @@ void QBTAppEvent::onUpdateMeetingSharingStatus(const SharingCounters& counters)
 
 void QBTAppEvent::ShowSharingPage()
 {
-    if (ui::IsCurrentPage(PageSharingPage) || SipPhoneMgr::GetInstance()->sharingPageVisible)
+    if (ui::IsCurrentPage(PageType::SharingPage) || SipPhoneMgr::GetInstance()->sharingPageVisible)
         ui::ReshowSharingPage();
     else
-        ui::ShowPage(PageSharingPage, true);
+        ui::ShowPage(PageType::SharingPage, true);
 }
 
 void QBTAppEvent::myStartLocalPresentation(bool result)

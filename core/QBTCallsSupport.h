@@ -4,6 +4,7 @@
 // the page controller, dialog factory and tips as the call code reaches them.
 
 #include "bsx/BsxString.h"
+#include "core/PageDialogTypes.h"
 #include "qbt_sdk/QBTRecords.h"
 
 #include <vector>
@@ -24,8 +25,8 @@ bool GetCallOutInfo(CallOutInfo& out);
 // Shows a tip with the text of a string id (DialogFactory::ShowNormalTipDialog, no animation).
 void ShowTip(UINT stringId, int seconds);
 // The page controller's answers and requests.
-[[nodiscard]] bool IsCurrentPage(int pageType);
-void ShowPage(int pageType, bool hideCurrent);
+[[nodiscard]] bool IsCurrentPage(PageType pageType);
+void ShowPage(PageType pageType, bool hideCurrent);
 // The call-out statuses after which no call goes on: 0, 4 to 7, 9 and 13 to 16.
 [[nodiscard]] bool IsCallOutFailure(int status);
 

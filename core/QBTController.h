@@ -42,7 +42,7 @@ public:
     // helpers that are built above it. Each hook that is not set writes a log line instead, so the
     // controller runs before (and without) those parts.
     struct Hooks {
-        std::function<void(int pageType, bool hideCurrent, const Bsx::CStringT& parameter)> showPage;
+        std::function<void(PageType pageType, bool hideCurrent, const Bsx::CStringT& parameter)> showPage;
         std::function<void(const Bsx::CStringT& text, bool flag1, bool flag2, int seconds)> showConnectingDialog;
         std::function<void(int seconds, bool flag, const Bsx::CStringT& text)> showNormalTipDialog;
         std::function<void()> showFeedbackDialog;
@@ -53,21 +53,22 @@ public:
         std::function<void()> destroyKeyboardUtils;
         std::function<bool(MSG* msg)> translateMessage;
         // Pages and dialogs the meeting and room events act on, by type.
-        std::function<void(int type, bool closeCurrent, bool rememberPrevious, bool force, const Bsx::CStringT& text)>
+        std::function<void(DialogType type, bool closeCurrent, bool rememberPrevious, bool force,
+                           const Bsx::CStringT& text)>
             showDialog;
-        std::function<void(int type)> closeDialog;
+        std::function<void(DialogType type)> closeDialog;
         std::function<void()> closeConnectingDialog;
         std::function<void()> closeFeedbackDialog;
-        std::function<int()> currentPageType;
-        std::function<int()> mostTopPageType;
+        std::function<PageType()> currentPageType;
+        std::function<PageType()> mostTopPageType;
         std::function<void()> hideCurrentPage;
         std::function<void()> hideMostTopPage;
-        std::function<void(int type, bool show)> switchPage;
+        std::function<void(PageType type, bool show)> switchPage;
         std::function<void()> reshowSharingPage;
         // Pages the sign-in, set-up and connection steps act on.
-        std::function<void(int type)> showMostTopPage;
+        std::function<void(PageType type)> showMostTopPage;
         // Makes the current page of that type visible once more, which refreshes it.
-        std::function<void(int type)> reshowPage;
+        std::function<void(PageType type)> reshowPage;
         // The main page: selection 0, content pages removed, navigation bar rebuilt (when shown).
         std::function<void()> resetMainPage;
         // The IPC link to the room application: whether it is up, and its sign-out message.
@@ -162,7 +163,7 @@ public:
     bool Reconnect();
 
     // Shows a page through the page controller (hiding the current one when asked).
-    void ShowPage(int pageType, bool hideCurrent);
+    void ShowPage(PageType pageType, bool hideCurrent);
 
     // Signs the room in with the stored refresh token; when that cannot be sent, shows the
     // e-mail sign-in page (a room application serves the IPC link) or the pairing-code page.
@@ -180,14 +181,14 @@ public:
     // The framework steps of the sign-in, set-up and connection operations, through the hooks; an
     // unset hook writes a log line (and answers false or 0).
     void CloseConnectingDialog();
-    void ShowDialog(int type, ShowDialogOptions options, const Bsx::CStringT& text);
-    void CloseDialog(int type);
-    [[nodiscard]] bool IsCurrentPage(int type) const;
+    void ShowDialog(DialogType type, ShowDialogOptions options, const Bsx::CStringT& text);
+    void CloseDialog(DialogType type);
+    [[nodiscard]] bool IsCurrentPage(PageType type) const;
     void HideCurrentPage();
-    void ShowMostTopPage(int type);
-    [[nodiscard]] int GetMostTopPageType() const;
-    void SwitchPage(int type, bool show);
-    void ReshowPage(int type);
+    void ShowMostTopPage(PageType type);
+    [[nodiscard]] PageType GetMostTopPageType() const;
+    void SwitchPage(PageType type, bool show);
+    void ReshowPage(PageType type);
     // The waiting dialog with a text of the resource module; 0 seconds means the sign-in bound.
     void ShowWaitingDialog(UINT stringId, bool flag1, bool flag2, int seconds);
 

@@ -101,12 +101,12 @@ void ShowTip(UINT stringId, int seconds)
         dialogs->ShowNormalTipDialog(seconds, false, LoadStringFromRes(stringId));
 }
 
-bool IsCurrentPage(int pageType)
+bool IsCurrentPage(PageType pageType)
 {
     return QBTController::GetInstance()->IsCurrentPage(pageType);
 }
 
-void ShowPage(int pageType, bool hideCurrent)
+void ShowPage(PageType pageType, bool hideCurrent)
 {
     QBTController::GetInstance()->ShowPage(pageType, hideCurrent);
 }
@@ -163,7 +163,7 @@ void QBTController::CallOut(MeetingItem meeting)
     }
     store->SetStringValue(K::Key_CalloutPhoneNumber, number);
     store->inCallInfo = StringTriple{meetingId, joinText, shownId};
-    qbt_calls::ShowPage(PageInCall, false);
+    qbt_calls::ShowPage(PageType::InCall, false);
 }
 
 int QBTController::LaunchCallOutMeeting(MeetingItem meeting)
@@ -309,9 +309,9 @@ int QBTController::MuteSipCallAudio(bool mute)
 
 void QBTController::OnMeetingExited()
 {
-    if (!BoolValue(K::Key_IsMacQBExitMeeting) || qbt_calls::IsCurrentPage(PageMainPage))
+    if (!BoolValue(K::Key_IsMacQBExitMeeting) || qbt_calls::IsCurrentPage(PageType::MainPage))
         return;
-    qbt_calls::ShowPage(PageMainPage, true);
+    qbt_calls::ShowPage(PageType::MainPage, true);
     CheckShowFeedback();
 }
 
@@ -343,14 +343,14 @@ bool QBTController::IsReadyForMeetingAlert()
     if (type == kControllerCallsMeetingTypeSharing || type == kControllerCallsMeetingTypeOrdinary ||
         type == kControllerCallsMeetingTypeCallOut)
         return false;
-    if (!qbt_calls::IsCurrentPage(PageMainPage) && !qbt_calls::IsCurrentPage(PageMeetingAlert))
+    if (!qbt_calls::IsCurrentPage(PageType::MainPage) && !qbt_calls::IsCurrentPage(PageType::MeetingAlert))
         return false;
     const IDialogFactory* dialogs = ControllerServices::Dialogs();
     switch (dialogs->GetCurrentDialogType()) {
-    case DialogSendProblemReport:
-    case DialogPrivacyPolicy:
-    case DialogUnlockSettings:
-    case DialogCallRoomSystem:
+    case DialogType::SendProblemReport:
+    case DialogType::PrivacyPolicy:
+    case DialogType::UnlockSettings:
+    case DialogType::CallRoomSystem:
         return false;
     default:
         break;
@@ -359,7 +359,7 @@ bool QBTController::IsReadyForMeetingAlert()
         return false;
     // The feedback dialog is built on its own and never becomes the factory's current type, so
     // its shown flag is asked as well: an alert must not cover the feedback question.
-    return dialogs->GetCurrentDialogType() != DialogFeedback && !dialogs->IsDialogShown(DialogFeedback);
+    return dialogs->GetCurrentDialogType() != DialogType::Feedback && !dialogs->IsDialogShown(DialogType::Feedback);
 }
 
 bool QBTController::IsSupportedDialInCountryCode(std::string countryCode) const

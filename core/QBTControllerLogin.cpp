@@ -52,21 +52,21 @@ void QBTController::CloseConnectingDialog()
         QBT_LOGIN_LOG(1) << ", CloseConnectingDialog(), no dialog factory ";
 }
 
-void QBTController::ShowDialog(int type, ShowDialogOptions options, const Bsx::CStringT& text)
+void QBTController::ShowDialog(DialogType type, ShowDialogOptions options, const Bsx::CStringT& text)
 {
     if (m_hooks.showDialog)
         m_hooks.showDialog(type, options.closeCurrent, options.rememberPrevious, options.force, text);
     else
-        QBT_LOGIN_LOG(1) << ", ShowDialog(), no dialog factory, type = " << type << " ";
+        QBT_LOGIN_LOG(1) << ", ShowDialog(), no dialog factory, type = " << TypeNumber(type) << " ";
 }
 
-void QBTController::CloseDialog(int type)
+void QBTController::CloseDialog(DialogType type)
 {
     if (m_hooks.closeDialog)
         m_hooks.closeDialog(type);
 }
 
-bool QBTController::IsCurrentPage(int type) const
+bool QBTController::IsCurrentPage(PageType type) const
 {
     return m_hooks.currentPageType ? m_hooks.currentPageType() == type : false;
 }
@@ -77,26 +77,26 @@ void QBTController::HideCurrentPage()
         m_hooks.hideCurrentPage();
 }
 
-void QBTController::ShowMostTopPage(int type)
+void QBTController::ShowMostTopPage(PageType type)
 {
     if (m_hooks.showMostTopPage)
         m_hooks.showMostTopPage(type);
     else
-        QBT_LOGIN_LOG(1) << ", ShowMostTopPage(), no page controller, type = " << type << " ";
+        QBT_LOGIN_LOG(1) << ", ShowMostTopPage(), no page controller, type = " << TypeNumber(type) << " ";
 }
 
-int QBTController::GetMostTopPageType() const
+PageType QBTController::GetMostTopPageType() const
 {
-    return m_hooks.mostTopPageType ? m_hooks.mostTopPageType() : 0;
+    return m_hooks.mostTopPageType ? m_hooks.mostTopPageType() : PageType::None;
 }
 
-void QBTController::SwitchPage(int type, bool show)
+void QBTController::SwitchPage(PageType type, bool show)
 {
     if (m_hooks.switchPage)
         m_hooks.switchPage(type, show);
 }
 
-void QBTController::ReshowPage(int type)
+void QBTController::ReshowPage(PageType type)
 {
     if (m_hooks.reshowPage)
         m_hooks.reshowPage(type);
@@ -120,11 +120,11 @@ bool QBTController::AutoLogin()
     QBT_LOGIN_LOG(1) << ", AutoLogin() Login with refresh token, result = " << (sent ? 1 : 0) << " ";
     if (!sent) {
         if (ControllerLoginReadFlag(K::Key_IPC_IsSupportIPC))
-            ShowPage(PageLoginWithEmail, true);
+            ShowPage(PageType::LoginWithEmail, true);
         else if (RestorePairing())
             StartConnectToRoom(); // paired before the restart: the room takes its key again
         else
-            ShowPage(PagePairingCode, true);
+            ShowPage(PageType::PairingCode, true);
     }
     QBTRecentJoin::GetInstance()->LoadFromLocalDB();
     return sent;
@@ -193,12 +193,12 @@ void QBTController::StartConnectToRoom()
     }
     if (m_service && !address.IsEmpty()) {
         m_service->StartConnectToRoom(std::wstring(address));
-        CloseDialog(DialogConfirmPasscode);
+        CloseDialog(DialogType::ConfirmPasscode);
         ShowWaitingDialog(str::kConnectingToTheRoom, false, false, 0);
         return;
     }
     QBT_LOGIN_LOG(3) << ", StartConnectToRoom() QB address is null ";
-    ShowPage(PageConnectZeradFailed, true);
+    ShowPage(PageType::ConnectZeradFailed, true);
 }
 
 void QBTController::ConnectToQB()
@@ -233,7 +233,7 @@ void QBTController::ConnectToQB()
         m_service->ConnectToQB(workMode, std::wstring(ipcAddress), roomName, std::wstring(ipcToken), 1, block, device);
     } else {
         QBT_LOGIN_LOG(3) << ", ConnectToQB() QB address or token is null ";
-        ShowPage(PageConnectZeradFailed, true);
+        ShowPage(PageType::ConnectZeradFailed, true);
     }
 }
 
@@ -246,7 +246,7 @@ void QBTController::LogoutFromRoomList()
         return;
     }
     QBTAppData::GetInstance()->SetIntValue(0, K::Key_DialogActionType);
-    ShowDialog(DialogConfirmPasscode, {.closeCurrent = true, .force = true}, Bsx::CStringT());
+    ShowDialog(DialogType::ConfirmPasscode, {.closeCurrent = true, .force = true}, Bsx::CStringT());
 }
 
 void QBTController::ClearSignInKeys()
@@ -318,10 +318,10 @@ void QBTController::Logout()
                 m_service->SignOutQB(1);
             m_service->SetRoomToken(std::wstring(store->GetStringValue(K::Key_IPC_QBToken)));
         }
-        const bool wasCurrent = IsCurrentPage(PageMainPage);
-        ShowPage(PageMainPage, true);
+        const bool wasCurrent = IsCurrentPage(PageType::MainPage);
+        ShowPage(PageType::MainPage, true);
         if (wasCurrent)
-            ReshowPage(PageMainPage);
+            ReshowPage(PageType::MainPage);
         CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::RoomSignedOut, 0, 0);
         return;
     }
@@ -351,7 +351,7 @@ void QBTController::Logout()
     ClearPairingKeys();
     if (m_hooks.resetMainPage)
         m_hooks.resetMainPage();
-    ShowPage(ControllerLoginReadFlag(K::Key_IPC_IsSupportIPC) ? PageLoginWithEmail : PagePairingCode, true);
+    ShowPage(ControllerLoginReadFlag(K::Key_IPC_IsSupportIPC) ? PageType::LoginWithEmail : PageType::PairingCode, true);
 }
 
 void QBTController::LogoutToJoinOnlyMode()
@@ -364,7 +364,7 @@ void QBTController::LogoutToJoinOnlyMode()
     EnterJoinOnlyMode(store);
     if (m_service && hadRoomApp)
         m_service->SignOutQB(1);
-    ShowPage(PageMainPage, true);
+    ShowPage(PageType::MainPage, true);
 }
 
 void QBTController::PassLoginToken()

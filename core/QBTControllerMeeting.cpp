@@ -32,15 +32,15 @@ constexpr int kLoginTypeAccount = 1;
     QBT_LOG(1) << "[WinQBT]"                                                                                           \
                << "Class: " << m_className.c_str()
 
-void QBTController::ShowPage(int pageType, bool hideCurrent)
+void QBTController::ShowPage(PageType pageType, bool hideCurrent)
 {
     if (m_hooks.showPage) {
         m_hooks.showPage(pageType, hideCurrent, Bsx::CStringT());
         return;
     }
     QBT_LOG(1) << "[WinQBT]"
-               << "Class: " << m_className.c_str() << ", ShowPage(), no page controller, page type = " << pageType
-               << " ";
+               << "Class: " << m_className.c_str()
+               << ", ShowPage(), no page controller, page type = " << TypeNumber(pageType) << " ";
 }
 
 void QBTController::Announce(UINT stringId)
@@ -63,13 +63,13 @@ void QBTController::NavigateToInMeeting(bool isWebinar, bool isViewOnly)
                << "Class: " << m_className.c_str() << ", NavigateToInMeeting(), isWebinar = " << (isWebinar ? 1 : 0)
                << ", isViewOnly = " << (isViewOnly ? 1 : 0) << " ";
     machine->SetState(QBTCallState::kInMeeting);
-    ShowPage(isWebinar && isViewOnly ? PageInWebinarMeeting : PageInMeeting, true);
+    ShowPage(isWebinar && isViewOnly ? PageType::InWebinarMeeting : PageType::InMeeting, true);
 }
 
 void QBTController::NavigateToInCall()
 {
     if (QBTAppData::GetInstance()->GetIntValue(QBTKeyConstants::Key_QBTMeetingType) == kMeetingTypePhoneCall)
-        ShowPage(PageInCall, false);
+        ShowPage(PageType::InCall, false);
 }
 
 void QBTController::ToggleAudioMute()
@@ -273,7 +273,7 @@ namespace {
 // The room's calls run on the SIP call page and the invite page is not the one asking.
 bool AsksSipPhone(const QBTController& controller)
 {
-    return controller.UsesSipCallPage() && !qbt_meeting_ui::IsCurrentPage(PageInvitePage);
+    return controller.UsesSipCallPage() && !qbt_meeting_ui::IsCurrentPage(PageType::InvitePage);
 }
 
 } // namespace
@@ -366,7 +366,7 @@ void QBTController::ResetMeetingState()
 
     store->RemoveBoolValue(QBTKeyConstants::Key_WaitingForHost);
     store->RemoveBoolValue(QBTKeyConstants::Key_WaitingForHostFreeShowing);
-    qbt_meeting_ui::CloseDialog(DialogCallRoomSystem);
+    qbt_meeting_ui::CloseDialog(DialogType::CallRoomSystem);
 
     ControllerServices::Get().clearSelectedContacts();
 }

@@ -102,16 +102,16 @@ void QBTController::ForgetRefusedPairing()
     store->SetRoomKey(std::string());
     ClearPairingKeys();
     CloseConnectingDialog();
-    ShowPage(PagePairingCode, true);
+    ShowPage(PageType::PairingCode, true);
 }
 
 void QBTController::NewRoomAdded()
 {
     QBT_SETUP_LOG(1) << ", NewRoomAdded begin ";
-    if (IsCurrentPage(PageSetPasscode))
+    if (IsCurrentPage(PageType::SetPasscode))
         HideCurrentPage();
-    SwitchPage(PageSelectLocation, false);
-    ShowPage(PageBlankPage, true);
+    SwitchPage(PageType::SelectLocation, false);
+    ShowPage(PageType::BlankPage, true);
     bool joinOnly = false;
     QBTAppData* store = QBTAppData::GetInstance();
     if (store->GetBoolValue(K::Key_IsJoinOnlyMode, joinOnly) && joinOnly) {
@@ -121,7 +121,7 @@ void QBTController::NewRoomAdded()
         return;
     }
     CloseConnectingDialog();
-    ShowDialog(DialogNewRoomSignIn, {.closeCurrent = true, .force = true}, Bsx::CStringT());
+    ShowDialog(DialogType::NewRoomSignIn, {.closeCurrent = true, .force = true}, Bsx::CStringT());
 }
 
 void QBTController::NavigateToSelectCalendar(bool forceNavigate)
@@ -144,7 +144,7 @@ void QBTController::NavigateToSelectCalendar(bool forceNavigate)
         return;
     }
     CloseConnectingDialog();
-    ShowPage(PageAddCalendarResource, true);
+    ShowPage(PageType::AddCalendarResource, true);
 }
 
 void QBTController::RequestVexaPresenceCalendarList()
@@ -169,14 +169,14 @@ bool QBTController::NavigateToSelectLocation(bool forceNavigate)
     if (store->GetCurrentLocationTree().id.empty()) {
         // Nothing can be chosen: straight on to the passcode.
         CloseConnectingDialog();
-        if (IsCurrentPage(PageEnterCalendarResource))
+        if (IsCurrentPage(PageType::EnterCalendarResource))
             HideCurrentPage();
-        if (!IsCurrentPage(PageSetPasscode))
-            ShowPage(PageSetPasscode, false);
+        if (!IsCurrentPage(PageType::SetPasscode))
+            ShowPage(PageType::SetPasscode, false);
         return true;
     }
     CloseConnectingDialog();
-    ShowPage(PageSelectLocation, true);
+    ShowPage(PageType::SelectLocation, true);
     return true;
 }
 

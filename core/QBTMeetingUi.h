@@ -3,7 +3,7 @@
 // The pages and dialogs that the meeting and room events and the meeting operations show or
 // close, reached by type through the controller's hooks. Without a hook (a program without the
 // window framework, or a test that does not care) each step writes a log line instead, and the
-// page questions answer "none" (0), so no branch waits for a page that does not exist.
+// page questions answer "none" (PageType::None), so no branch waits for a page that does not exist.
 
 #include "bsx/BsxString.h"
 #include "bsx/Logging.h"
@@ -25,28 +25,28 @@ inline const QBTController::Hooks& Hooks()
     return QBTController::GetInstance()->GetHooks();
 }
 
-inline void LogMissing(const char* step, int type)
+inline void LogMissing(const char* step, int32_t type)
 {
     QBT_LOG(1) << "[WinQBT]"
                << "Class: QBTController, " << step << "(), no window framework, type = " << type << " ";
 }
 
-inline void ShowPage(int type, bool hideCurrent)
+inline void ShowPage(PageType type, bool hideCurrent)
 {
     if (Hooks().showPage)
         Hooks().showPage(type, hideCurrent, Bsx::CStringT());
     else
-        LogMissing("ShowPage", type);
+        LogMissing("ShowPage", TypeNumber(type));
 }
 
 // Shows a dialog the way the meeting events do: the current dialog closes, nothing is
 // remembered, the dialog is forced up.
-inline void ShowDialog(int type, const Bsx::CStringT& text = {})
+inline void ShowDialog(DialogType type, const Bsx::CStringT& text = {})
 {
     QBTController::GetInstance()->ShowDialog(type, {.closeCurrent = true, .force = true}, text);
 }
 
-inline void CloseDialog(int type)
+inline void CloseDialog(DialogType type)
 {
     QBTController::GetInstance()->CloseDialog(type);
 }
@@ -67,7 +67,7 @@ inline void ShowConnectingDialog(const Bsx::CStringT& text, ConnectingDialogOpti
     if (Hooks().showConnectingDialog)
         Hooks().showConnectingDialog(text, options.animationOnly, options.transparent, seconds);
     else
-        LogMissing("ShowConnectingDialog", 1);
+        LogMissing("ShowConnectingDialog", TypeNumber(DialogType::Connecting));
 }
 
 inline void ShowNormalTipDialog(int seconds, bool withAnimation, const Bsx::CStringT& text)
@@ -75,20 +75,20 @@ inline void ShowNormalTipDialog(int seconds, bool withAnimation, const Bsx::CStr
     if (Hooks().showNormalTipDialog)
         Hooks().showNormalTipDialog(seconds, withAnimation, text);
     else
-        LogMissing("ShowNormalTipDialog", 2);
+        LogMissing("ShowNormalTipDialog", TypeNumber(DialogType::NormalTip));
 }
 
-inline int CurrentPageType()
+inline PageType CurrentPageType()
 {
-    return Hooks().currentPageType ? Hooks().currentPageType() : 0;
+    return Hooks().currentPageType ? Hooks().currentPageType() : PageType::None;
 }
 
-inline bool IsCurrentPage(int type)
+inline bool IsCurrentPage(PageType type)
 {
     return CurrentPageType() == type;
 }
 
-inline int MostTopPageType()
+inline PageType MostTopPageType()
 {
     return QBTController::GetInstance()->GetMostTopPageType();
 }
@@ -104,7 +104,7 @@ inline void HideMostTopPage()
         Hooks().hideMostTopPage();
 }
 
-inline void SwitchPage(int type, bool show)
+inline void SwitchPage(PageType type, bool show)
 {
     QBTController::GetInstance()->SwitchPage(type, show);
 }
@@ -114,7 +114,7 @@ inline void ReshowSharingPage()
     if (Hooks().reshowSharingPage)
         Hooks().reshowSharingPage();
     else
-        LogMissing("ReshowSharingPage", PageSharingPage);
+        LogMissing("ReshowSharingPage", TypeNumber(PageType::SharingPage));
 }
 
 } // namespace qbt_meeting_ui

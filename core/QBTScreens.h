@@ -17,12 +17,12 @@ class IPageController {
 public:
     virtual ~IPageController() = default;
 
-    virtual void ShowPage(int type, bool hideCurrent, Bsx::CStringT parameter) = 0;
+    virtual void ShowPage(PageType type, bool hideCurrent, Bsx::CStringT parameter) = 0;
     virtual void HideCurrentPage() = 0;
-    [[nodiscard]] virtual int GetCurrentPageType() const = 0;
-    [[nodiscard]] virtual bool IsCurrentPage(int type) const = 0;
-    [[nodiscard]] virtual int GetMostTopPageType() const = 0;
-    virtual void ShowMostTopPage(int type) = 0;
+    [[nodiscard]] virtual PageType GetCurrentPageType() const = 0;
+    [[nodiscard]] virtual bool IsCurrentPage(PageType type) const = 0;
+    [[nodiscard]] virtual PageType GetMostTopPageType() const = 0;
+    virtual void ShowMostTopPage(PageType type) = 0;
     virtual void HideMostTopPage() = 0;
     virtual void ShowDimScreenBlank() = 0;
     virtual void HideDimScreenBlank() = 0;
@@ -34,8 +34,8 @@ class IDialogFactory {
 public:
     virtual ~IDialogFactory() = default;
 
-    virtual void ShowDialog(int type, ShowDialogOptions options, Bsx::CStringT text) = 0;
-    virtual void CloseDialog(int type) = 0;
+    virtual void ShowDialog(DialogType type, ShowDialogOptions options, Bsx::CStringT text) = 0;
+    virtual void CloseDialog(DialogType type) = 0;
     virtual void CloseAllDialogs(bool force) = 0;
     virtual void CloseDialogsExceptInMeeting() = 0;
     [[nodiscard]] virtual bool IsNoBlockingDialogShown() const = 0;
@@ -43,8 +43,8 @@ public:
     virtual void CloseConnectingDialog() = 0;
     virtual void ShowNormalTipDialog(int seconds, bool withAnimation, Bsx::CStringT text) = 0;
     virtual void CloseCameraAdvancedSettingDialog() = 0;
-    [[nodiscard]] virtual int GetCurrentDialogType() const = 0;
-    [[nodiscard]] virtual bool IsDialogShown(int type) const = 0;
+    [[nodiscard]] virtual DialogType GetCurrentDialogType() const = 0;
+    [[nodiscard]] virtual bool IsDialogShown(DialogType type) const = 0;
     // Null until the main window has set the factory up.
     [[nodiscard]] virtual DuiLib::CContainerUI* GetDialogContainer() const = 0;
 };

@@ -538,7 +538,7 @@ int QBTRunApplication(int argc, char** argv)
 
 QBTController::Hooks QBTStartup::FrameworkControllerHooks(QBTController::Hooks hooks)
 {
-    hooks.showPage = [](int pageType, bool hideCurrent, const Bsx::CStringT& parameter) {
+    hooks.showPage = [](PageType pageType, bool hideCurrent, const Bsx::CStringT& parameter) {
         PageController::GetInstance()->ShowPage(pageType, hideCurrent, parameter);
     };
     hooks.showConnectingDialog = [](const Bsx::CStringT& text, bool flag1, bool flag2, int seconds) {
@@ -550,20 +550,21 @@ QBTController::Hooks QBTStartup::FrameworkControllerHooks(QBTController::Hooks h
     };
     hooks.showFeedbackDialog = [] { DialogFactory::GetInstance()->ShowFeedbackDialog(); };
     hooks.announce = [](const Bsx::CStringT& text) { CKWAccNotifyCenter::GetInstance()->Notify(text); };
-    hooks.showDialog = [](int type, bool closeCurrent, bool rememberPrevious, bool force, const Bsx::CStringT& text) {
+    hooks.showDialog = [](DialogType type, bool closeCurrent, bool rememberPrevious, bool force,
+                          const Bsx::CStringT& text) {
         DialogFactory::GetInstance()->ShowDialog(
             type, {.closeCurrent = closeCurrent, .rememberPrevious = rememberPrevious, .force = force}, text);
     };
-    hooks.closeDialog = [](int type) { DialogFactory::GetInstance()->CloseDialog(type); };
+    hooks.closeDialog = [](DialogType type) { DialogFactory::GetInstance()->CloseDialog(type); };
     hooks.closeConnectingDialog = [] { DialogFactory::GetInstance()->CloseConnectingDialog(); };
     hooks.closeFeedbackDialog = [] { DialogFactory::GetInstance()->CloseFeedbackDialog(); };
     hooks.currentPageType = [] { return PageController::GetInstance()->GetCurrentPageType(); };
     hooks.mostTopPageType = [] { return PageController::GetInstance()->GetMostTopPageType(); };
     hooks.hideCurrentPage = [] { PageController::GetInstance()->HideCurrentPage(); };
     hooks.hideMostTopPage = [] { PageController::GetInstance()->HideMostTopPage(); };
-    hooks.switchPage = [](int type, bool show) { PageController::GetInstance()->SwitchPage(show, {}, type); };
+    hooks.switchPage = [](PageType type, bool show) { PageController::GetInstance()->SwitchPage(show, {}, type); };
     hooks.reshowSharingPage = [] { PageController::GetInstance()->ReshowSharingPage(); };
-    hooks.showMostTopPage = [](int type) { PageController::GetInstance()->ShowMostTopPage(type); };
+    hooks.showMostTopPage = [](PageType type) { PageController::GetInstance()->ShowMostTopPage(type); };
     // Installed before Init, whose monitor step must see the displays: whether a touch monitor is
     // attached decides between a standalone and a room-hosted run.
     hooks.refreshMonitors = [] { MonitorData::GetInstance()->RefreshMonitors(); };
@@ -573,7 +574,7 @@ QBTController::Hooks QBTStartup::FrameworkControllerHooks(QBTController::Hooks h
         if (IPCConnectMgr::HasInstance())
             (void)IPCConnectMgr::GetInstance()->SendSignOut();
     };
-    hooks.reshowPage = [](int type) {
+    hooks.reshowPage = [](PageType type) {
         if (DuiLib::CControlUI* page = PageController::GetInstance()->GetPage(type))
             page->SetVisible(true);
     };

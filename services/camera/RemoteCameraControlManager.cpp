@@ -132,7 +132,7 @@ void RemoteCameraControlManager::Answer(bool yes)
     QBTAppData::GetInstance()->SetStringValue(QBTKeyConstants::Key_LastFarEndRequestId, L"0");
     m_requestingUser = 0;
     KillTimerIfSet();
-    ControllerServices::Dialogs()->CloseDialog(DialogCameraControlRequest);
+    ControllerServices::Dialogs()->CloseDialog(DialogType::CameraControlRequest);
 }
 
 void RemoteCameraControlManager::ApproveRequest()
@@ -148,7 +148,7 @@ void RemoteCameraControlManager::DeclineRequest()
 void RemoteCameraControlManager::EndRequest()
 {
     KillTimerIfSet();
-    ControllerServices::Dialogs()->CloseDialog(DialogCameraControlRequestTimed);
+    ControllerServices::Dialogs()->CloseDialog(DialogType::CameraControlRequestTimed);
     QBTAppData::GetInstance()->SetStringValue(QBTKeyConstants::Key_LastFarEndResponseId, L"0");
     m_offeringUser = 0;
 }
@@ -157,7 +157,7 @@ void RemoteCameraControlManager::OnNotify_CameraControlRequestNowButtonClick()
 {
     KillTimerIfSet();
     IDialogFactory* dialogs = ControllerServices::Dialogs();
-    dialogs->CloseDialog(DialogCameraControlRequestTimed);
+    dialogs->CloseDialog(DialogType::CameraControlRequestTimed);
     if (IQBTAppService* service = QBTController::GetInstance()->GetService())
         service->ShareContent(0, 0, 0);
     const int offerer = ReadStoredId(QBTKeyConstants::Key_LastFarEndResponseId);
@@ -169,7 +169,8 @@ void RemoteCameraControlManager::OnNotify_CameraControlRequestNowButtonClick()
         return;
     }
     if (QBTStateMachine::GetInstance()->GetState() != QBTCallState::kInMeeting) {
-        for (int type = 1; type <= 53; ++type) {
+        for (int32_t number = 1; number <= 53; ++number) {
+            const auto type = static_cast<DialogType>(number);
             if (dialogs->IsDialogShown(type))
                 dialogs->CloseDialog(type);
         }
@@ -184,7 +185,7 @@ void RemoteCameraControlManager::OnNotify_CameraControlRequestNowButtonClick()
     }
     PostFarEndState(offerer, 1);
     IPageController* pages = ControllerServices::Pages();
-    if (pages->IsCurrentPage(PageInvitePage))
+    if (pages->IsCurrentPage(PageType::InvitePage))
         pages->HideCurrentPage();
 }
 

@@ -74,10 +74,10 @@ ReceiveRoomAndSIPMgr::Actions ReceiveRoomAndSIPMgr::DefaultActions()
     a.callState = [] { return QBTStateMachine::GetInstance()->GetState(); };
     a.workMode = [] { return QBTAppData::GetInstance()->GetWorkMode(); };
     a.mostTopPageType = [] { return ControllerServices::Pages()->GetMostTopPageType(); };
-    a.showMostTopPage = [](int type) { ControllerServices::Pages()->ShowMostTopPage(type); };
+    a.showMostTopPage = [](PageType type) { ControllerServices::Pages()->ShowMostTopPage(type); };
     a.hideMostTopPage = [] { ControllerServices::Pages()->HideMostTopPage(); };
-    a.showPage = [](int type, bool hideCurrent) { ControllerServices::Pages()->ShowPage(type, hideCurrent, {}); };
-    a.isCurrentPage = [](int type) { return ControllerServices::Pages()->IsCurrentPage(type); };
+    a.showPage = [](PageType type, bool hideCurrent) { ControllerServices::Pages()->ShowPage(type, hideCurrent, {}); };
+    a.isCurrentPage = [](PageType type) { return ControllerServices::Pages()->IsCurrentPage(type); };
     a.closeAllDialogs = [] { ControllerServices::Dialogs()->CloseAllDialogs(true); };
     a.showConnectingDialog = [](const Bsx::CStringT& text) {
         ControllerServices::Dialogs()->ShowConnectingDialog(text, {.transparent = true}, 0);
@@ -123,7 +123,7 @@ Bsx::CStringT ReceiveRoomAndSIPMgr::Text(unsigned int id) const
 
 bool ReceiveRoomAndSIPMgr::MostTopIsOurs() const
 {
-    return m_actions.mostTopPageType() == PageReceiveRoomInvitation;
+    return m_actions.mostTopPageType() == PageType::ReceiveRoomInvitation;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -173,7 +173,7 @@ void ReceiveRoomAndSIPMgr::NotifyInvitationChanged()
     if (MostTopIsOurs())
         m_actions.postInvitationChanged();
     else if (m_actions.workMode() == 1)
-        m_actions.showMostTopPage(PageReceiveRoomInvitation);
+        m_actions.showMostTopPage(PageType::ReceiveRoomInvitation);
 }
 
 void ReceiveRoomAndSIPMgr::AfterRemoval()
@@ -266,7 +266,7 @@ void ReceiveRoomAndSIPMgr::AddSipIncomingCallItem(const SipCallInfo& call)
     m_invitations.push_back(std::move(item));
     if (!MostTopIsOurs())
         QBTAppData::GetInstance()->SetBoolValue(true, QBTKeyConstants::Key_IsInRecieveSipCallPage);
-    m_actions.showMostTopPage(PageReceiveRoomInvitation);
+    m_actions.showMostTopPage(PageType::ReceiveRoomInvitation);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -346,7 +346,7 @@ void ReceiveRoomAndSIPMgr::AcceptRoomInvitation(RoomInvitationInfo info)
     // What was tapped is accepted; a caller without a name is still the room that called.
     m_actions.acceptRoomInvitation(info);
     DeclineAllExcept(&info, nullptr);
-    m_actions.showPage(PageMainPage, true);
+    m_actions.showPage(PageType::MainPage, true);
     if (MostTopIsOurs())
         m_actions.hideMostTopPage();
 }
@@ -401,16 +401,16 @@ void ReceiveRoomAndSIPMgr::AcceptSIPCall(SipCallInfo call)
     if (MostTopIsOurs())
         m_actions.hideMostTopPage();
     if (meetingType == 1) {
-        if (m_actions.isCurrentPage(PageSharingPage)) {
+        if (m_actions.isCurrentPage(PageType::SharingPage)) {
             m_actions.setSipShownOverSharing();
-            m_actions.showPage(PageSipInCall, false);
+            m_actions.showPage(PageType::SipInCall, false);
             return;
         }
     } else {
         m_actions.hideMeetingAlert();
     }
-    if (!m_actions.isCurrentPage(PageSipInCall))
-        m_actions.showPage(PageSipInCall, false);
+    if (!m_actions.isCurrentPage(PageType::SipInCall))
+        m_actions.showPage(PageType::SipInCall, false);
 }
 
 void ReceiveRoomAndSIPMgr::DeclineSIPCallInSIPCallPage(SipCallInfo call)

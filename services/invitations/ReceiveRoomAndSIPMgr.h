@@ -9,6 +9,7 @@
 
 #include "bsx/BsxString.h"
 #include "bsx/TimerProc.h"
+#include "core/PageDialogTypes.h"
 #include "qbt_sdk/QBTRecords.h"
 
 #include <cstdint>
@@ -58,11 +59,11 @@ public:
         std::function<bool()> isBusyInCall;
         std::function<int()> callState;
         std::function<int()> workMode;
-        std::function<int()> mostTopPageType;
-        std::function<void(int type)> showMostTopPage;
+        std::function<PageType()> mostTopPageType;
+        std::function<void(PageType type)> showMostTopPage;
         std::function<void()> hideMostTopPage;
-        std::function<void(int type, bool hideCurrent)> showPage;
-        std::function<bool(int type)> isCurrentPage;
+        std::function<void(PageType type, bool hideCurrent)> showPage;
+        std::function<bool(PageType type)> isCurrentPage;
         std::function<void()> closeAllDialogs;
         std::function<void(const Bsx::CStringT& text)> showConnectingDialog;
         std::function<void()> postInvitationChanged; // notification InvitationListChanged

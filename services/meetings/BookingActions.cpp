@@ -45,7 +45,7 @@ bool StartThirdPartyBooking(const MeetingItem& meeting)
     }
     QBTAppData::GetInstance()->SetAlertMeeting(meeting.thirdParty);
     IDialogFactory* dialogs = ControllerServices::Dialogs();
-    dialogs->ShowDialog(DialogCallRoomSystem, {.closeCurrent = true, .force = true}, Bsx::CStringT());
+    dialogs->ShowDialog(DialogType::CallRoomSystem, {.closeCurrent = true, .force = true}, Bsx::CStringT());
     dialogs->ShowConnectingDialog(Bsx::CStringT(), {.animationOnly = true, .transparent = true},
                                   kWaitingTimeoutSeconds);
     return true;

@@ -43,10 +43,10 @@ MeetingAlertMgr::Actions MeetingAlertMgr::DefaultActions()
     Actions a;
     a.isReadyForMeetingAlert = [] { return QBTController::GetInstance()->IsReadyForMeetingAlert(); };
     a.mostTopPageType = [] { return ControllerServices::Pages()->GetMostTopPageType(); };
-    a.isCurrentPage = [](int type) { return ControllerServices::Pages()->IsCurrentPage(type); };
+    a.isCurrentPage = [](PageType type) { return ControllerServices::Pages()->IsCurrentPage(type); };
     a.hideCurrentPage = [] { ControllerServices::Pages()->HideCurrentPage(); };
-    a.showPageOverCurrent = [](int type) { ControllerServices::Pages()->ShowPage(type, false, Bsx::CStringT()); };
-    a.closeDialog = [](int type) { ControllerServices::Dialogs()->CloseDialog(type); };
+    a.showPageOverCurrent = [](PageType type) { ControllerServices::Pages()->ShowPage(type, false, Bsx::CStringT()); };
+    a.closeDialog = [](DialogType type) { ControllerServices::Dialogs()->CloseDialog(type); };
     a.dismissMeetingAlert = [] {
         if (IQBTAppService* service = QBTController::GetInstance()->GetService())
             service->DismissMeetingAlert();
@@ -181,17 +181,17 @@ void MeetingAlertMgr::ShowAlertPage()
 
 void MeetingAlertMgr::ShowPage()
 {
-    if (m_actions.mostTopPageType && m_actions.mostTopPageType() == PageReceiveRoomInvitation) {
+    if (m_actions.mostTopPageType && m_actions.mostTopPageType() == PageType::ReceiveRoomInvitation) {
         if (m_actions.showPageOverCurrent)
-            m_actions.showPageOverCurrent(PageMeetingAlert);
+            m_actions.showPageOverCurrent(PageType::MeetingAlert);
         return;
     }
     if (m_actions.closeDialog)
-        m_actions.closeDialog(DialogCallRoomSystem);
-    if (m_actions.isCurrentPage && m_actions.isCurrentPage(PageMeetingAlert) && m_actions.hideCurrentPage)
+        m_actions.closeDialog(DialogType::CallRoomSystem);
+    if (m_actions.isCurrentPage && m_actions.isCurrentPage(PageType::MeetingAlert) && m_actions.hideCurrentPage)
         m_actions.hideCurrentPage();
     if (m_actions.showPageOverCurrent)
-        m_actions.showPageOverCurrent(PageMeetingAlert);
+        m_actions.showPageOverCurrent(PageType::MeetingAlert);
 }
 
 bool MeetingAlertMgr::ShouldSkipMeeting(const MeetingItem& m) const
@@ -369,7 +369,7 @@ MeetingAlertItem* MeetingAlertMgr::FindAlert(const MeetingItem& m)
 
 void MeetingAlertMgr::HidePageIfCurrent()
 {
-    if (m_actions.isCurrentPage && m_actions.isCurrentPage(PageMeetingAlert) && m_actions.hideCurrentPage)
+    if (m_actions.isCurrentPage && m_actions.isCurrentPage(PageType::MeetingAlert) && m_actions.hideCurrentPage)
         m_actions.hideCurrentPage();
 }
 

@@ -9,6 +9,7 @@
 
 #include "bsx/BsxString.h"
 #include "bsx/TimerProc.h"
+#include "core/PageDialogTypes.h"
 #include "qbt_sdk/QBTRecords.h"
 
 #include <cstdint>
@@ -33,11 +34,11 @@ public:
     // defaults go to PageController, DialogFactory and QBTController; tests install their own.
     struct Actions {
         std::function<bool()> isReadyForMeetingAlert;
-        std::function<int()> mostTopPageType;
-        std::function<bool(int type)> isCurrentPage;
+        std::function<PageType()> mostTopPageType;
+        std::function<bool(PageType type)> isCurrentPage;
         std::function<void()> hideCurrentPage;
-        std::function<void(int type)> showPageOverCurrent;
-        std::function<void(int type)> closeDialog;
+        std::function<void(PageType type)> showPageOverCurrent;
+        std::function<void(DialogType type)> closeDialog;
         std::function<void()> dismissMeetingAlert; // service operation 133
         std::function<bool()> isRoomBusy;
         std::function<void(const MeetingItem&)> startBooking;         // what the meeting list starts

@@ -326,23 +326,23 @@ void QBTParticipantsUtil::DoInSilentModeNotification(bool inSilentMode)
     silentMode = inSilentMode;
     PostSilentModeChanged();
     IPageController* pages = ControllerServices::Pages();
-    const int current = pages->GetCurrentPageType();
-    QBT_PARTICIPANTS_LOG(1) << ", DoInSilentModeNotification(), GetCurrentPageType() =  " << current;
+    const PageType current = pages->GetCurrentPageType();
+    QBT_PARTICIPANTS_LOG(1) << ", DoInSilentModeNotification(), GetCurrentPageType() =  " << TypeNumber(current);
     if (inSilentMode) {
-        if (current == PageSilentMode)
+        if (current == PageType::SilentMode)
             return;
         IDialogFactory* dialogs = ControllerServices::Dialogs();
         dialogs->CloseAllDialogs(true);
         dialogs->CloseCameraAdvancedSettingDialog();
-        if (current == PageInvitePage)
+        if (current == PageType::InvitePage)
             pages->HideCurrentPage();
-        pages->ShowPage(PageSilentMode, true, L"");
+        pages->ShowPage(PageType::SilentMode, true, L"");
         return;
     }
-    if (current != PageSilentMode)
+    if (current != PageType::SilentMode)
         return;
     if (QBTStateMachine::GetInstance()->GetState() == QBTCallState::kInMeeting)
-        pages->ShowPage(PageInMeeting, true, L"");
+        pages->ShowPage(PageType::InMeeting, true, L"");
     else
         pages->HideCurrentPage();
 }

@@ -80,7 +80,7 @@ bool ScheduleWindow::IsNowOutside() const
 void ScheduleWindow::Activate()
 {
     IPageController* pages = ControllerServices::Pages();
-    if (!pages->IsCurrentPage(PageMainPage) || pages->GetMostTopPageType() != 0)
+    if (!pages->IsCurrentPage(PageType::MainPage) || pages->GetMostTopPageType() != PageType::None)
         return;
     SetSignalEnabled(false);
     IQBTUltraSonicPlayer::GetInstance()->StopUltrasound();
@@ -106,7 +106,7 @@ void ScheduleWindow::Deactivate(int reason)
 
 void ScheduleWindow::NotifyServiceOnLeave()
 {
-    if (!ControllerServices::Pages()->IsCurrentPage(PageMainPage))
+    if (!ControllerServices::Pages()->IsCurrentPage(PageType::MainPage))
         return;
     IQBTAppService* service = QBTController::GetInstance()->GetService();
     if (!service)

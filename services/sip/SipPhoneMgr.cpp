@@ -66,8 +66,8 @@ int SipPhoneMgr::SetCallOutNumber(Bsx::CStringT number)
     QBTController* controller = QBTController::GetInstance();
     (void)controller->DialSipCall(entry, number);
     store->sipCallState = kSipStateDialling;
-    if (!controller->IsCurrentPage(PageSipInCall))
-        controller->ShowPage(PageSipInCall, false);
+    if (!controller->IsCurrentPage(PageType::SipInCall))
+        controller->ShowPage(PageType::SipInCall, false);
     return 0;
 }
 

@@ -260,8 +260,8 @@ ExplorerAction RoomEvent(ExplorerApp& app, std::mt19937_64& random, const Steeri
     const int callers = static_cast<int>(app.Room().Scenario().devices.callers.size());
     if (callers > 0)
         events.emplace_back("ring", 24);
-    events.emplace_back(PageController::GetInstance()->GetMostTopPageType() == PageNoNetwork ? "netback" : "netlost",
-                        4);
+    events.emplace_back(
+        PageController::GetInstance()->GetMostTopPageType() == PageType::NoNetwork ? "netback" : "netlost", 4);
     events.emplace_back("netback", 4);
     if (state != QBTCallState::kInMeeting) {
         for (const char* each : {"linkloss", "push", "laptop", "airplay", "hdmi", "sipend"}) {
@@ -433,7 +433,7 @@ bool TapIfUsable(ExplorerApp& app, const wchar_t* name)
 void AnswerPasscode(ExplorerApp& app, int n)
 {
     DialogFactory* dialogs = DialogFactory::GetInstance();
-    for (const int type : {DialogConfirmPasscode, DialogUnlockSettings}) {
+    for (const DialogType type : {DialogType::ConfirmPasscode, DialogType::UnlockSettings}) {
         CommonDialog* dialog = dialogs->GetCommonDialog(type);
         if (!dialog || !dialog->m_pPasswordBox || !dialog->m_pSecondButton || !Shown(dialog->m_pPasswordBox))
             continue;
@@ -612,7 +612,7 @@ void WalkSetup(ExplorerApp& app, int n)
 // A passcode dialog open (to unlock the settings, to sign out): answered.
 bool PasscodeAsked()
 {
-    for (const int type : {DialogConfirmPasscode, DialogUnlockSettings}) {
+    for (const DialogType type : {DialogType::ConfirmPasscode, DialogType::UnlockSettings}) {
         CommonDialog* dialog = DialogFactory::GetInstance()->GetCommonDialog(type);
         if (dialog && dialog->m_pPasswordBox && dialog->m_pSecondButton && Shown(dialog->m_pPasswordBox))
             return true;
@@ -701,7 +701,7 @@ std::vector<const char*> OpenRoads(ExplorerApp& app)
     if (Usable(app, L"VexaZeradPanel_Setting_Button") || Usable(app, L"SelectWorkMode_HController_Button"))
         roads.push_back("controller");
     if (Usable(app, L"ParingCode_ShowKeyBoard_Horizontal") || Usable(app, L"Keyboard_Key_a"))
-        if (app.CurrentPage() == PagePairingCode)
+        if (app.CurrentPage() == PageType::PairingCode)
             roads.push_back("pair");
     if (Usable(app, L"ParingCode_SignIn_Button") || Usable(app, L"Login_UserName_Edit") ||
         Usable(app, L"LoginEntrance_SignIn_Button"))

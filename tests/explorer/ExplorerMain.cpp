@@ -174,7 +174,7 @@ struct SeenTypes {
     {
         std::fprintf(out, "qbt_explorer: page types seen (steps on screen):");
         for (const auto& [type, count] : pages) {
-            const PageTypeInfo* info = GetPageTypeInfo(type);
+            const PageTypeInfo* info = GetPageTypeInfo(static_cast<PageType>(type));
             std::fprintf(out, " %d %s x%d,", type, info ? info->name : "?", count);
         }
         std::fprintf(out, "\nqbt_explorer: dialog types seen:");
@@ -338,8 +338,9 @@ void Explorer::Report(int step, const std::string& broken)
     const std::vector<ExplorerAction>& actions = m_recorder.Actions();
     std::ostringstream out;
     out << "qbt_explorer: invariant broken at step " << step << " of seed " << m_start.seed << " (language "
-        << m_start.language << "):\n  " << broken << "\n  the screen: page " << CurrentPage() << ", most-top page "
-        << MostTopPage() << ", dialog " << CurrentDialog() << "\n  the last actions:\n";
+        << m_start.language << "):\n  " << broken << "\n  the screen: page " << TypeNumber(CurrentPage())
+        << ", most-top page " << TypeNumber(MostTopPage()) << ", dialog " << TypeNumber(CurrentDialog())
+        << "\n  the last actions:\n";
     const size_t first = actions.size() > 40 ? actions.size() - 40 : 0;
     for (size_t i = first; i < actions.size(); ++i)
         out << "    " << (i + 1) << " " << FormatAction(actions[i]) << "\n";

@@ -26,10 +26,10 @@
 namespace explorer {
 namespace {
 
-std::string PageName(int type)
+std::string PageName(PageType type)
 {
     const PageTypeInfo* info = GetPageTypeInfo(type);
-    return std::to_string(type) + " " + (info ? info->name : "(no such type)");
+    return std::to_string(TypeNumber(type)) + " " + (info ? info->name : "(no such type)");
 }
 
 // The dialog shown in the main window's dialog container (the last visible child), null when
@@ -42,21 +42,21 @@ DuiLib::CControlUI* BlockingDialog()
         return nullptr;
     for (int i = dialogs->GetCount() - 1; i >= 0; --i) {
         DuiLib::CControlUI* dialog = dialogs->GetItemAt(i);
-        if (dialog && dialog->IsVisible() && dialog != factory->GetDialog(DialogNormalTip))
+        if (dialog && dialog->IsVisible() && dialog != factory->GetDialog(DialogType::NormalTip))
             return dialog;
     }
     return nullptr;
 }
 
-// The window dialog that shows (its own window over the main one), 0 for none.
-int ShownWindowDialog()
+// The window dialog that shows (its own window over the main one), DialogType::None for none.
+DialogType ShownWindowDialog()
 {
     DialogFactory* factory = DialogFactory::GetInstance();
-    for (int type = kFirstDialogType; type <= kLastDialogType; ++type) {
+    for (DialogType type : kDialogTypes) {
         if (GetDialogKind(type) == DialogKind::Window && factory->IsDialogShown(type))
             return type;
     }
-    return 0;
+    return DialogType::None;
 }
 
 // The controls of a page under the current one that a finger reaches: shown, enabled, and what
@@ -101,19 +101,19 @@ std::string CheckPages(ExplorerApp& app)
     DuiLib::CContainerUI* normal = pages->GetNormalPageContainer();
     if (!normal)
         return "no page container";
-    const int current = app.CurrentPage();
+    const PageType current = app.CurrentPage();
     // A dialog alone (the room signed in elsewhere), or the no-network page, which hides the
     // current page (also while an invitation lies in its place), is what is current then.
     const bool hiddenByNoNetwork =
-        app.MostTopPage() == PageNoNetwork ||
-        (app.MostTopPage() == PageReceiveRoomInvitation && pages->GetPageHiddenByNoNetwork() != 0);
-    if (current == 0 && !BlockingDialog() && !hiddenByNoNetwork)
+        app.MostTopPage() == PageType::NoNetwork ||
+        (app.MostTopPage() == PageType::ReceiveRoomInvitation && pages->GetPageHiddenByNoNetwork() != PageType::None);
+    if (current == PageType::None && !BlockingDialog() && !hiddenByNoNetwork)
         return "no current page";
     // A window dialog (the problem report, the privacy policy) holds the pages as a dialog does.
-    const int windowDialog = ShownWindowDialog();
-    const bool dialog = BlockingDialog() != nullptr || windowDialog != 0;
+    const DialogType windowDialog = ShownWindowDialog();
+    const bool dialog = BlockingDialog() != nullptr || windowDialog != DialogType::None;
     DuiLib::CContainerUI* mostTop = pages->GetMostTopContainer();
-    const bool mostTopShown = mostTop && Shown(mostTop) && app.MostTopPage() != 0;
+    const bool mostTopShown = mostTop && Shown(mostTop) && app.MostTopPage() != PageType{0};
     // Every visible page is checked. The current (top) one takes no touch through a dialog or a
     // most-top page over it. Under it, a page built once and only shown and hidden (the home the
     // meeting and sharing pages return to) takes no touch through it; any other page left
@@ -124,22 +124,23 @@ std::string CheckPages(ExplorerApp& app)
         DuiLib::CControlUI* page = normal->GetItemAt(i);
         if (!page || !page->IsVisible())
             continue;
-        const auto tag = static_cast<int>(page->GetTag());
+        const auto tag = static_cast<PageType>(page->GetTag());
         if (!GetPageTypeInfo(tag))
-            return "a page of no registered type shows (tag " + std::to_string(tag) + ")";
+            return "a page of no registered type shows (tag " + std::to_string(TypeNumber(tag)) + ")";
         size_t reached = 0;
         std::string names;
         if (top) {
             if (dialog || mostTopShown)
                 names = ReachedThrough(page, reached);
-        } else if (GetPageTypeInfo(tag)->kept || current == PageDimScreenBlank || dialog || mostTopShown) {
+        } else if (GetPageTypeInfo(tag)->kept || current == PageType::DimScreenBlank || dialog || mostTopShown) {
             names = ReachedThrough(page, reached);
         } else {
             names = UsableIn(page, reached);
         }
         if (reached > 0)
             return "page " + PageName(tag) + (top ? " takes touches under " : " is left usable under ") +
-                   (dialog ? "dialog " + std::to_string(windowDialog != 0 ? windowDialog : app.CurrentDialog())
+                   (dialog ? "dialog " + std::to_string(TypeNumber(
+                                             windowDialog != DialogType::None ? windowDialog : app.CurrentDialog()))
                     : top  ? "most-top page " + PageName(app.MostTopPage())
                            : "the current page " + PageName(current)) +
                    " at " + std::to_string(reached) + " controls (" + names + ")";
@@ -164,11 +165,12 @@ std::string WhatLiesOver(DuiLib::CControlUI* page, POINT point, ExplorerApp& app
     for (DuiLib::CControlUI* c = hit; c; c = c->GetParent()) {
         // The connecting dialog is the program waiting for the room, which no call can be
         // answered without; a tip goes by itself within ten seconds.
-        if (c == DialogFactory::GetInstance()->GetDialog(DialogConnecting) ||
-            c == DialogFactory::GetInstance()->GetDialog(DialogNormalTip))
+        if (c == DialogFactory::GetInstance()->GetDialog(DialogType::Connecting) ||
+            c == DialogFactory::GetInstance()->GetDialog(DialogType::NormalTip))
             return {};
         if (c->GetParent() == dialogs)
-            return "dialog " + std::to_string(app.CurrentDialog()) + " (" + Bsx::WideToUtf8(c->GetName()) + ")";
+            return "dialog " + std::to_string(TypeNumber(app.CurrentDialog())) + " (" + Bsx::WideToUtf8(c->GetName()) +
+                   ")";
     }
     return hit ? "control " + Bsx::WideToUtf8(hit->GetName().empty() ? std::wstring(hit->GetClass()) : hit->GetName())
                : "nothing";
@@ -180,13 +182,13 @@ std::string WhatLiesOver(DuiLib::CControlUI* page, POINT point, ExplorerApp& app
 std::string CheckRinging(ExplorerApp& app)
 {
     PageController* pages = PageController::GetInstance();
-    for (int type : {PageReceiveRoomInvitation, PageMeetingAlert}) {
+    for (PageType type : {PageType::ReceiveRoomInvitation, PageType::MeetingAlert}) {
         DuiLib::CControlUI* page = pages->GetPage(type);
         if (!Shown(page) || !page->GetManager())
             continue;
         // A dialog disables the page container the reminder lies in: its buttons are looked at
         // whether or not they are enabled, so a dialog over it is seen.
-        const bool anyButton = type == PageMeetingAlert;
+        const bool anyButton = type == PageType::MeetingAlert;
         std::string over;
         ForEachShown(page, [&](DuiLib::CControlUI* control) {
             const RECT r = ReachableRect(control);
@@ -205,7 +207,8 @@ std::string CheckRinging(ExplorerApp& app)
 std::string CheckStandIns(ExplorerApp& app, const InvariantMemory& memory)
 {
     // A type without a registration shows nothing: the page made current must exist.
-    if (const int current = app.CurrentPage(); current != 0 && !PageController::GetInstance()->GetPage(current))
+    if (const PageType current = app.CurrentPage();
+        current != PageType::None && !PageController::GetInstance()->GetPage(current))
         return "page " + PageName(current) + " is current but was never made (no registration)";
     // A page, dialog or window type asked for and not registered (or not built) shows nothing but
     // the log's error line.
@@ -342,7 +345,8 @@ std::string CheckDeadEnd(ExplorerApp& app, InvariantMemory& memory)
             memory.waitingSinceMs = now;
         if (now - memory.waitingSinceMs > kLongestWaitMs)
             return "page " + PageName(app.CurrentPage()) +
-                   (BlockingDialog() ? " under dialog " + std::to_string(app.CurrentDialog()) : std::string()) +
+                   (BlockingDialog() ? " under dialog " + std::to_string(TypeNumber(app.CurrentDialog()))
+                                     : std::string()) +
                    " has offered only a wait (a spinner or a dialog with nothing to press) for " +
                    std::to_string((now - memory.waitingSinceMs) / 1000) + " s";
         return {};
@@ -365,8 +369,8 @@ constexpr int64_t kHomeFollowsWithinMs = 10'000;
 std::string CheckHome(ExplorerApp& app, InvariantMemory& memory)
 {
     const int mode = app.Store()->GetWorkMode();
-    const int page = app.CurrentPage();
-    const bool wrong = (mode == 2 && page == PageMainPage) || (mode == 1 && page == PageVexaZeradPanel);
+    const PageType page = app.CurrentPage();
+    const bool wrong = (mode == 2 && page == PageType::MainPage) || (mode == 1 && page == PageType::VexaZeradPanel);
     if (!wrong) {
         memory.wrongHomeSinceMs = -1;
         return {};
@@ -470,33 +474,33 @@ RestartExpectation ExpectAfterRestart(ExplorerApp& app)
                         !store->GetValueFromLocalDB(QBTKeyConstants::kPairedRoomKeyDBKey).IsEmpty();
     if (signedIn && !app.Room().AcceptsRefreshToken(Bsx::WideToUtf8(std::wstring(token)))) {
         // The service took the sign-in back (another controller took the room): signed out.
-        expected.pages = {PageLoginWithEmail, PagePairingCode};
+        expected.pages = {PageType::LoginWithEmail, PageType::PairingCode};
         expected.what = "signed in with a withdrawn sign-in";
     } else if (signedIn) {
         switch (store->GetWorkMode()) {
         case 2:
-            expected.pages = {PageVexaZeradPanel};
+            expected.pages = {PageType::VexaZeradPanel};
             expected.what = "signed in as a panel";
             break;
         case 0:
-            expected.pages = {PageSelectWorkMode};
+            expected.pages = {PageType::SelectWorkMode};
             expected.what = "signed in, no work mode chosen";
             break;
         default:
-            expected.pages = {PageMainPage};
+            expected.pages = {PageType::MainPage};
             expected.what = "signed in as a controller";
             break;
         }
     } else if (paired) {
         // A paired panel connects as a panel.
-        expected.pages = {store->GetWorkMode() == 2 ? PageVexaZeradPanel : PageMainPage};
+        expected.pages = {store->GetWorkMode() == 2 ? PageType::VexaZeradPanel : PageType::MainPage};
         expected.what = "paired with the room";
     } else {
-        expected.pages = {PagePairingCode, PageLoginWithEmail};
+        expected.pages = {PageType::PairingCode, PageType::LoginWithEmail};
         expected.what = "signed out";
     }
     // A room the link cannot reach shows why, whatever the state.
-    expected.pages.push_back(PageConnectZeradFailed);
+    expected.pages.push_back(PageType::ConnectZeradFailed);
     expected.crashReports = CrashReports(app);
     return expected;
 }
@@ -505,13 +509,13 @@ std::string CheckRestart(ExplorerApp& app, const RestartExpectation& expected)
 {
     if (CrashReports(app) != expected.crashReports)
         return "a crash report was written by the restart";
-    const int page = app.CurrentPage();
-    for (const int each : expected.pages) {
+    const PageType page = app.CurrentPage();
+    for (const PageType each : expected.pages) {
         if (page == each)
             return {};
     }
     std::string allowed;
-    for (const int each : expected.pages)
+    for (const PageType each : expected.pages)
         allowed += (allowed.empty() ? "" : ", ") + PageName(each);
     return "after a restart (" + expected.what + ") the program shows page " + PageName(page) + " in call state " +
            std::to_string(QBTStateMachine::GetInstance()->GetState()) + ", not " + allowed;

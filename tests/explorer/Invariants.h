@@ -46,8 +46,8 @@ void LoadTableTexts(const std::string& stringsFolder, unsigned int language, Inv
 
 // What the state folder implies for the program after a restart, read just before it.
 struct RestartExpectation {
-    std::vector<int> pages; // the page types it may land on
-    std::string what;       // the stored state, in words
+    std::vector<PageType> pages; // the page types it may land on
+    std::string what;            // the stored state, in words
     size_t crashReports = 0;
 };
 

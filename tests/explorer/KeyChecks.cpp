@@ -186,7 +186,8 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
         m_beforeDialog = FocusWentThroughAnother(m_before.name, now.name) ? nullptr : m_before.control;
         m_beforeDialogName = m_before.control ? ControlName(m_before.control) : std::string();
         if (!now.control || !Inside(now.control, DialogOnTop()))
-            return "dialog " + std::to_string(dialog) + " came after " + key + " and the focus is not in it";
+            return "dialog " + std::to_string(TypeNumber(dialog)) + " came after " + key +
+                   " and the focus is not in it";
     }
     if (const int shown = WindowDialogShown();
         shown != 0 && shown != m_windowDialogBefore &&
@@ -194,11 +195,12 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
         return "window dialog " + std::to_string(shown) + " came after " + key + " and the focus is not in it";
     if (dialog == 0 && m_dialogBefore != 0) {
         if (!now.control && !ReaderFocus::IsSettling())
-            return "dialog " + std::to_string(m_dialogBefore) + " went after " + key + " and nothing has the focus";
+            return "dialog " + std::to_string(TypeNumber(m_dialogBefore)) + " went after " + key +
+                   " and nothing has the focus";
         // A page over everything that came meanwhile (a ringing call) takes the focus instead.
         if (m_beforeDialog && StillThere(m_beforeDialog) && ControlName(m_beforeDialog) == m_beforeDialogName &&
             now.control != m_beforeDialog && m_beforeDialog->IsEnabled() && app.MostTopPage() == m_mostTopBefore)
-            return "dialog " + std::to_string(m_dialogBefore) + " went after " + key +
+            return "dialog " + std::to_string(TypeNumber(m_dialogBefore)) + " went after " + key +
                    " and the focus did not go back to " + ControlName(m_beforeDialog) + " (it is on " +
                    ControlName(now.control) + ")";
         m_beforeDialog = nullptr;

@@ -214,22 +214,22 @@ ScreenTypes TypesOnScreen()
 {
     ScreenTypes types;
     PageController* pages = PageController::GetInstance();
-    int type = pages->GetCurrentPageType();
+    PageType type = pages->GetCurrentPageType();
     DuiLib::CControlUI* top = pages->GetPage(type);
-    if (type != 0) {
+    if (type != PageType::None) {
         // The call page opened over the sharing page is a type of its own under the same tag.
-        if (auto* call = dynamic_cast<InCall*>(top); call && type == PageInCall && call->IsSharingVariant())
-            type = PageInCallSecond;
-        types.pages.push_back(type);
+        if (auto* call = dynamic_cast<InCall*>(top); call && type == PageType::InCall && call->IsSharingVariant())
+            type = PageType::InCallSecond;
+        types.pages.push_back(TypeNumber(type));
     }
-    if (DuiLib::CControlUI* dim = pages->GetPage(PageDimScreenBlank); dim && Shown(dim) && dim != top)
-        types.pages.push_back(PageDimScreenBlank);
-    if (const int mostTop = pages->GetMostTopPageType(); mostTop != 0)
-        types.pages.push_back(mostTop);
+    if (DuiLib::CControlUI* dim = pages->GetPage(PageType::DimScreenBlank); dim && Shown(dim) && dim != top)
+        types.pages.push_back(TypeNumber(PageType::DimScreenBlank));
+    if (const PageType mostTop = pages->GetMostTopPageType(); mostTop != PageType::None)
+        types.pages.push_back(TypeNumber(mostTop));
     DialogFactory* dialogs = DialogFactory::GetInstance();
-    for (int type = kFirstDialogType; type <= kLastDialogType; ++type) {
+    for (DialogType type : kDialogTypes) {
         if (dialogs->IsDialogShown(type))
-            types.dialogs.push_back(type);
+            types.dialogs.push_back(TypeNumber(type));
     }
     return types;
 }

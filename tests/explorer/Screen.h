@@ -62,6 +62,7 @@ void ForEachShown(DuiLib::CControlUI* root, const std::function<void(DuiLib::CCo
 // The page and dialog types on the screen: the page on top (by the type it was built for, so the
 // second call's page is told from the first's, which shares its tag), the most-top page, the
 // dimmed screen, and every dialog shown (also one under another, and those in windows of their own).
+// Each by its number, as the explorer's files write it.
 struct ScreenTypes {
     std::vector<int> pages;
     std::vector<int> dialogs;

@@ -31,7 +31,7 @@ protected:
         request.isOfferAllowed = allowed;
         return request;
     }
-    static bool Shown(int type) { return DialogFactory::GetInstance()->IsDialogShown(type); }
+    static bool Shown(DialogType type) { return DialogFactory::GetInstance()->IsDialogShown(type); }
     static std::wstring Stored(const wchar_t* key) { return QBTAppData::GetInstance()->GetStringValue(key); }
 };
 
@@ -53,7 +53,7 @@ TEST_F(CameraRequestTest, RequestsShowOncePerUserAndAreAnswered)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         manager->OnCameraControlRequest(c.request);
-        EXPECT_EQ(Shown(37), c.dialog);
+        EXPECT_EQ(Shown(DialogType{37}), c.dialog);
         EXPECT_EQ(manager->GetRequestingUser(), c.requesting);
     }
     manager->ApproveRequest();
@@ -62,7 +62,7 @@ TEST_F(CameraRequestTest, RequestsShowOncePerUserAndAreAnswered)
     EXPECT_EQ(*call.Value<int32_t>(0), 8192);
     EXPECT_EQ(*call.Value<int32_t>(3), 3);
     EXPECT_EQ(*call.Value<int32_t>(4), 1);
-    EXPECT_FALSE(Shown(37));
+    EXPECT_FALSE(Shown(DialogType{37}));
     EXPECT_EQ(Stored(K::Key_LastFarEndRequestId), L"0");
     manager->DeclineRequest();
     EXPECT_EQ(service.CountOf("SendRemoteCameraRequest"), 1u) << "no answer without a stored request";
@@ -72,9 +72,9 @@ TEST_F(CameraRequestTest, OffersNeedBothFlagsAndEnglishPossessive)
 {
     RemoteCameraControlManager* manager = RemoteCameraControlManager::GetInstance();
     manager->OnCameraControlRequest(Request(5, 4096, true, false));
-    EXPECT_FALSE(Shown(38));
+    EXPECT_FALSE(Shown(DialogType{38}));
     manager->OnCameraControlRequest(Request(5, 8192));
-    EXPECT_TRUE(Shown(38));
+    EXPECT_TRUE(Shown(DialogType{38}));
     EXPECT_EQ(manager->GetOfferingUser(), 8192);
 
     struct Case {
@@ -110,9 +110,9 @@ TEST_F(CameraRequestTest, SilentModeAndUnpinEndEverything)
 
     QBTParticipantsUtil::GetInstance()->silentMode = false;
     manager->OnCameraControlRequest(Request(5, 4096));
-    EXPECT_TRUE(Shown(38));
+    EXPECT_TRUE(Shown(DialogType{38}));
     manager->OnNotification(QBTNotificationId::PinnedUsersChanged, 0, 0); // the last flagged pin went away
-    EXPECT_FALSE(Shown(38));
+    EXPECT_FALSE(Shown(DialogType{38}));
     EXPECT_EQ(manager->GetOfferingUser(), 0);
 
     // An offerer who leaves ends the offer.
@@ -293,14 +293,14 @@ TEST_F(ScheduleWindowTest, ActivateOnlyOnTheMainPageAndLeaveByPress)
     NotificationRecorder recorder({QBTNotificationId::ScheduleWindow});
     ScheduleWindow* window = ScheduleWindow::GetInstance();
     PageController* pages = PageController::GetInstance();
-    pages->ShowPage(PageInMeeting, true, L"");
+    pages->ShowPage(PageType::InMeeting, true, L"");
     window->Activate();
     EXPECT_FALSE(window->IsActive()) << "a meeting page keeps the room awake";
-    pages->ShowPage(PageMainPage, true, L"");
+    pages->ShowPage(PageType::MainPage, true, L"");
     window->Activate();
     Drain();
     EXPECT_TRUE(window->IsActive());
-    EXPECT_EQ(pages->GetCurrentPageType(), 23);
+    EXPECT_EQ(pages->GetCurrentPageType(), PageType{23});
     EXPECT_EQ(recorder.seen.back(), (NotificationRecorder::Seen{41, 1, 0}));
     window->Activate();
     Drain();
@@ -308,8 +308,8 @@ TEST_F(ScheduleWindowTest, ActivateOnlyOnTheMainPageAndLeaveByPress)
     window->Deactivate(ScheduleWindow::kReasonUser);
     Drain();
     EXPECT_FALSE(window->IsActive());
-    EXPECT_EQ(pages->GetCurrentPageType(), 3);
-    EXPECT_EQ(pages->GetPage(PageDimScreenBlank), nullptr);
+    EXPECT_EQ(pages->GetCurrentPageType(), PageType{3});
+    EXPECT_EQ(pages->GetPage(PageType::DimScreenBlank), nullptr);
     EXPECT_EQ(recorder.seen.back(), (NotificationRecorder::Seen{41, 0, 0}));
     window->Deactivate(ScheduleWindow::kReasonUser);
     EXPECT_EQ(recorder.Count(41), 2);

@@ -349,12 +349,12 @@ TEST_F(ParticipantsTest, SilentModeShowsItsPageAndPosts74)
     store->DoInSilentModeNotification(true);
     Drain();
     EXPECT_TRUE(store->silentMode);
-    EXPECT_EQ(PageController::GetInstance()->GetCurrentPageType(), 27);
+    EXPECT_EQ(PageController::GetInstance()->GetCurrentPageType(), PageType{27});
     store->DoInSilentModeNotification(true);
     Drain();
     EXPECT_EQ(recorder.Count(74), 2) << "already on the page: only the flag and 74";
     store->DoInSilentModeNotification(false);
-    EXPECT_NE(PageController::GetInstance()->GetCurrentPageType(), 27);
+    EXPECT_NE(PageController::GetInstance()->GetCurrentPageType(), PageType{27});
 }
 
 TEST_F(ParticipantsTest, PictureCacheNamesAndDownloads)

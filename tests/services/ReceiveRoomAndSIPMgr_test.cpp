@@ -15,8 +15,8 @@ struct Recorder {
     bool busyInCall{false};
     int callState{0};
     int workMode{1};
-    int mostTop{0};
-    int currentPage{3};
+    PageType mostTop{PageType::None};
+    PageType currentPage{PageType::MainPage};
 
     ReceiveRoomAndSIPMgr::Actions Actions()
     {
@@ -32,19 +32,19 @@ struct Recorder {
         a.callState = [this] { return callState; };
         a.workMode = [this] { return workMode; };
         a.mostTopPageType = [this] { return mostTop; };
-        a.showMostTopPage = [this](int type) {
+        a.showMostTopPage = [this](PageType type) {
             mostTop = type;
-            calls.push_back("show top " + std::to_string(type));
+            calls.push_back("show top " + std::to_string(TypeNumber(type)));
         };
         a.hideMostTopPage = [this] {
-            mostTop = 0;
+            mostTop = PageType::None;
             calls.push_back("hide top");
         };
-        a.showPage = [this](int type, bool hide) {
+        a.showPage = [this](PageType type, bool hide) {
             currentPage = type;
-            calls.push_back("show page " + std::to_string(type) + (hide ? " hide" : " over"));
+            calls.push_back("show page " + std::to_string(TypeNumber(type)) + (hide ? " hide" : " over"));
         };
-        a.isCurrentPage = [this](int type) { return currentPage == type; };
+        a.isCurrentPage = [this](PageType type) { return currentPage == type; };
         a.closeAllDialogs = [this] { calls.push_back("close dialogs"); };
         a.showConnectingDialog = [this](const Bsx::CStringT&) { calls.push_back("connecting"); };
         a.postInvitationChanged = [this] { calls.push_back("post 34"); };
@@ -248,7 +248,7 @@ TEST_F(InvitationsTest, DeclinesAndCancellations)
     mgr->OnRoomInvitationCancelled(Invitation("q@x", 5), true);
     EXPECT_EQ(rec.calls, (std::vector<std::string>{"hide top", "connecting"}));
     EXPECT_EQ(mgr->Entries().size(), 2u);
-    rec.mostTop = 16;
+    rec.mostTop = PageType{16};
     rec.calls.clear();
     mgr->OnRoomInvitationCancelled(Invitation("a@x", 1), true);
     EXPECT_EQ(rec.calls, (std::vector<std::string>{"hide top", "connecting", "decline sip c1"}));

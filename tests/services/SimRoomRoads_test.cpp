@@ -53,10 +53,10 @@ protected:
     void SignIn()
     {
         ASSERT_TRUE(SignInWithTestAccount(60));
-        ASSERT_EQ(CurrentPage(), PageSelectWorkMode);
+        ASSERT_EQ(CurrentPage(), PageType::SelectWorkMode);
         ASSERT_TRUE(Tap(L"SelectWorkMode_HController_Button"));
         RunPumps(80);
-        ASSERT_EQ(CurrentPage(), PageMainPage);
+        ASSERT_EQ(CurrentPage(), PageType::MainPage);
     }
 
     [[nodiscard]] bool Shown(const std::wstring& name) const { return Find(name) != nullptr; }
@@ -64,7 +64,7 @@ protected:
     // The demo's invitation and calls ring over whatever is shown; a person in the room lets them be.
     void DismissInvitation()
     {
-        if (MostTopPage() == PageReceiveRoomInvitation)
+        if (MostTopPage() == PageType::ReceiveRoomInvitation)
             PageController::GetInstance()->HideMostTopPage();
         Settle();
     }
@@ -85,7 +85,7 @@ TEST_F(SimRoomRoadsTest, WhatWasSetThroughTheRoomIsThereAfterARestart)
     // A language switch restarts the program, and the room with it.
     RestartProgram();
     RunPumps(80);
-    ASSERT_EQ(CurrentPage(), PageMainPage) << "signed back in with the kept token";
+    ASSERT_EQ(CurrentPage(), PageType::MainPage) << "signed back in with the kept token";
     EXPECT_EQ(Store()->GetSelectedMicrophone().id, "mic-table");
     EXPECT_EQ(Store()->GetSelectedCamera().id, "cam-document");
     EXPECT_EQ(Store()->GetLoginInfo().roomLockPasscode, "246810");
@@ -103,7 +103,7 @@ TEST_F(SimRoomRoadsTest, AStartAfterADamagedStateFileReachesTheFirstPage)
         ASSERT_TRUE(TempHome::WriteFile(path, damaged));
         RestartProgram();
         RunPumps(40);
-        EXPECT_EQ(CurrentPage(), PagePairingCode);
+        EXPECT_EQ(CurrentPage(), PageType::PairingCode);
     }
 }
 
@@ -115,7 +115,7 @@ TEST_F(SimRoomRoadsTest, ARefusedSavedSignInAsksToSignTheRoomInAgain)
     ASSERT_TRUE(std::filesystem::remove(qbt_sdk::sim::SimRoomService::DefaultStatePath()));
     RestartProgram();
     RunPumps(60);
-    ASSERT_EQ(CurrentPage(), PageLoginWithEmail);
+    ASSERT_EQ(CurrentPage(), PageType::LoginWithEmail);
     DuiLib::CControlUI* error = Find(L"Login_InvalidInfo_Label");
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(std::wstring(error->GetText()), std::wstring(LoadStringFromRes(str::kTheServiceNoLongerAcceptsThis)));
@@ -125,7 +125,7 @@ TEST_F(SimRoomRoadsTest, ARefusedSavedSignInAsksToSignTheRoomInAgain)
     // A password typed wrong afterwards is told as such.
     ASSERT_TRUE(SignInByTyping(L"room-admin@example.invalid", L"not-the-password"));
     RunPumps(20);
-    ASSERT_EQ(CurrentPage(), PageLoginWithEmail);
+    ASSERT_EQ(CurrentPage(), PageType::LoginWithEmail);
     EXPECT_EQ(std::wstring(Find(L"Login_InvalidInfo_Label")->GetText()), std::wstring(LoadStringFromRes(2165)));
 }
 
@@ -135,7 +135,7 @@ TEST_F(SimRoomRoadsTest, TheDemoRoomsSerialDevicesShowTheirTextsAndPorts)
 {
     ASSERT_NO_FATAL_FAILURE(SignIn());
     DismissInvitation();
-    DialogFactory::GetInstance()->ShowDialog(DialogCameraAdvancedSetting, {.force = true}, L"cam-front");
+    DialogFactory::GetInstance()->ShowDialog(DialogType::CameraAdvancedSetting, {.force = true}, L"cam-front");
     RunPumps(2);
     auto* list = dynamic_cast<DuiLib::CListUI*>(Find(L"CameraAdvancedSettingDialog_comdevicelist"));
     ASSERT_NE(list, nullptr);
@@ -168,7 +168,7 @@ TEST_F(SimRoomRoadsTest, TheLaptopRoadGoesLiveAndEndsByTouch)
     ASSERT_TRUE(Tap(L"Presentation_ShareLaptopButton"));
     // The key is on the screen within a few hundred milliseconds, as a room answers.
     RunPumps(4);
-    ASSERT_EQ(CurrentPage(), PageSharingPage);
+    ASSERT_EQ(CurrentPage(), PageType::SharingPage);
     ASSERT_TRUE(Shown(L"LocalShareLaptop_Share_SharingKey"));
     EXPECT_EQ(Find(L"LocalShareLaptop_Share_SharingKey")->GetText(), L"730164");
     EXPECT_FALSE(Shown(L"LocalShareLaptop_VolumeDown_Layout")) << "nobody shares yet";
@@ -184,10 +184,11 @@ TEST_F(SimRoomRoadsTest, TheLaptopRoadGoesLiveAndEndsByTouch)
     ASSERT_TRUE(Tap(L"SharingPage_StopSharing_Button"));
     RunPumps(40);
     DismissInvitation();
-    EXPECT_EQ(CurrentPage(), PageMainPage);
+    EXPECT_EQ(CurrentPage(), PageType::MainPage);
     EXPECT_FALSE(Room().IsSharingMeeting());
     EXPECT_FALSE(Room().LocalShare().isDirectPresentationConnected);
-    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogNormalTip)) << "no host ended the room's share";
+    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogType::NormalTip))
+        << "no host ended the room's share";
 }
 
 TEST_F(SimRoomRoadsTest, TheWaitingRoomHoldsTheRoomUntilTheHostAdmitsIt)
@@ -195,14 +196,14 @@ TEST_F(SimRoomRoadsTest, TheWaitingRoomHoldsTheRoomUntilTheHostAdmitsIt)
     ASSERT_NO_FATAL_FAILURE(SignIn());
     ASSERT_TRUE(JoinOnTheKeyPad(L"87770003333"));
     RunPumps(20);
-    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogWaitingForHost));
-    EXPECT_NE(CurrentPage(), PageInMeeting);
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::WaitingForHost));
+    EXPECT_NE(CurrentPage(), PageType::InMeeting);
     SavePicture("simroom_waiting_room");
 
     AdvanceMs(5000);
     RunPumps(60);
-    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogWaitingForHost));
-    EXPECT_EQ(CurrentPage(), PageInMeeting);
+    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogType::WaitingForHost));
+    EXPECT_EQ(CurrentPage(), PageType::InMeeting);
 }
 
 } // namespace

@@ -141,7 +141,7 @@ public:
 
     int32_t received{0};
     int pages{0};
-    std::vector<int> silentChanges;
+    std::vector<PageType> silentChanges;
 
 private:
     IQBTAppService& m_service;
@@ -258,11 +258,12 @@ TEST_F(SimRoomServicesTest, AMeetingOnTheSimulatedRoom)
     EXPECT_TRUE(QBTPinUserManager::GetInstance()->IsFlaggedPinUser(4096));
     EXPECT_EQ(store->GetScreenPins(), std::vector<int32_t>{4096});
     EXPECT_EQ(ChatMessageManager::GetInstance()->GetMessages().size(), 3u);
-    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(37)) << "Ann asks for the camera";
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType{37})) << "Ann asks for the camera";
 
     m_sim->PlayServicesScript(6, 2);
     PumpAll();
-    EXPECT_EQ(m_bridge->silentChanges, (std::vector<int>{27, 7})) << "silent mode and back to the meeting";
+    EXPECT_EQ(m_bridge->silentChanges, (std::vector<PageType>{PageType{27}, PageType{7}}))
+        << "silent mode and back to the meeting";
     EXPECT_FALSE(store->silentMode);
 
     // The far-end request was shown until silent mode answered it no; a new one is answered yes.
@@ -275,7 +276,7 @@ TEST_F(SimRoomServicesTest, AMeetingOnTheSimulatedRoom)
     EXPECT_EQ(m_sim->CameraAnswerCount(), 1);
 
     // Quiet: the schedule window stops the signal and a user-change event does not restart it.
-    PageController::GetInstance()->ShowPage(PageMainPage, true, L"");
+    PageController::GetInstance()->ShowPage(PageType::MainPage, true, L"");
     ScheduleWindow::GetInstance()->Activate();
     ASSERT_TRUE(ScheduleWindow::GetInstance()->IsActive());
     const int before = generations;

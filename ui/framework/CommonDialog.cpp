@@ -40,13 +40,13 @@ CommonDialog* CommonDialog::Create()
 }
 
 CommonDialog* CommonDialog::Create(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback,
-                                   int currentDialogType)
+                                   DialogType currentDialogType)
 {
     return new CommonDialog(paintManager, callback, currentDialogType);
 }
 
 CommonDialog::CommonDialog(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback,
-                           int currentDialogType)
+                           DialogType currentDialogType)
     : m_createdType(currentDialogType), m_paintManager(paintManager), m_callback(callback)
 {
     SetName(L"CommonDialog");
@@ -352,7 +352,7 @@ void CommonDialog::ShowWaitingLogin(bool show)
 
 bool CommonDialog::HasKeyboardInput() const
 {
-    if (m_createdType == DialogMeetingPassword)
+    if (m_createdType == DialogType::MeetingPassword)
         return false;
     return IsShown(m_pInputBox) || IsShown(m_pPasswordBox);
 }

@@ -10,6 +10,7 @@
 
 #include "bsx/BsxString.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/PageDialogTypes.h"
 #include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
 #include "keyboard/OnScreenKeyboard.h"
@@ -30,7 +31,7 @@ public:
     // factory's current dialog type.
     static CommonDialog* Create();
     static CommonDialog* Create(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback,
-                                int currentDialogType);
+                                DialogType currentDialogType);
     ~CommonDialog() override;
 
     void SetVisible(bool visible = true) override;
@@ -121,7 +122,7 @@ public:
 
 private:
     CommonDialog(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback,
-                 int currentDialogType);
+                 DialogType currentDialogType);
 
     bool OnEditNotify(DuiLib::TNotifyUI* msg);
     bool OnEditEvent(DuiLib::TEventUI* event);
@@ -133,7 +134,7 @@ private:
     // The card follows the box's size, visibility and keyboard lift.
     void FitCard();
 
-    int m_createdType = 0;
+    DialogType m_createdType = DialogType::None;
     DuiLib::CPaintManagerUI* m_paintManager = nullptr;
     DuiLib::IDialogBuilderCallback* m_callback = nullptr;
     RECT m_mainWindowRect{0, 0, 0, 0};

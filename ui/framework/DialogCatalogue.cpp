@@ -10,48 +10,48 @@
 namespace {
 
 struct CatalogueEntry {
-    int type;
+    DialogType type;
     DialogFactory::Fill fill;
 };
 
 constexpr CatalogueEntry kCatalogue[] = {
-    {DialogCameraPresetRename, &DialogFactory::InitCameraPresetRenameDialog},
-    {DialogDeviceRename, &DialogFactory::InitDeviceRenameDialog},
-    {DialogUnlockSettings, &DialogFactory::InitUnlockSettingsDialog},
-    {DialogProxyAuth, &DialogFactory::InitProxyAuthDialog},
-    {DialogMeetingPassword, &DialogFactory::InitMeetingPasswordDialog},
-    {DialogSignInFailed, &DialogFactory::InitSignInFailedDialog},
-    {DialogClaimHost, &DialogFactory::InitClaimHostDialog},
-    {DialogParticipantActionConfirm, &DialogFactory::InitParticipantActionConfirmDialog},
-    {DialogRecordingEmailInput, &DialogFactory::InitRecordingEmailInputDialog},
-    {DialogRecordingEmailNotice, &DialogFactory::InitRecordingEmailNoticeDialog},
-    {DialogRecordingConfirm, &DialogFactory::InitRecordingConfirmDialog},
-    {DialogConnectionClosed, &DialogFactory::InitConnectionClosedDialog},
-    {DialogSignedInElsewhere, &DialogFactory::InitSignedInElsewhereDialog},
-    {DialogWaitingForHost, &DialogFactory::InitWaitingForHostDialog},
-    {DialogConfirmPasscode, &DialogFactory::InitConfirmPasscodeDialog},
-    {DialogUnlockMeetingToInvite, &DialogFactory::InitUnlockMeetingToInviteDialog},
-    {DialogRoomSignedOut, &DialogFactory::InitRoomSignedOutDialog},
-    {DialogHostAskStartVideo, &DialogFactory::InitHostAskStartVideoDialog},
-    {DialogHostAskUnmute, &DialogFactory::InitHostAskUnmuteDialog},
-    {DialogHostAskUnmuteSecond, &DialogFactory::InitHostAskUnmuteSecondDialog},
-    {DialogWaitingForHostFree, &DialogFactory::InitWaitingForHostFreeDialog},
-    {DialogTrustCertificate, &DialogFactory::InitTrustCertificateDialog},
-    {DialogSharingNotice, &DialogFactory::InitSharingNoticeDialog},
-    {DialogCameraControlRequest, &DialogFactory::InitCameraControlRequestDialog},
-    {DialogCameraControlRequestTimed, &DialogFactory::InitCameraControlRequestTimedDialog},
-    {DialogRoomYesNoPrompt, &DialogFactory::InitRoomYesNoPromptDialog},
-    {DialogParticipantsMenuConfirm, &DialogFactory::InitParticipantsMenuConfirmDialog},
-    {DialogMultiShareConfirm, &DialogFactory::InitMultiShareConfirmDialog},
-    {DialogScreenSourceConfirm, &DialogFactory::InitScreenSourceConfirmDialog},
-    {DialogScreenSourceConfirmSecond, &DialogFactory::InitScreenSourceConfirmSecondDialog},
-    {DialogEndBookingConfirm, &DialogFactory::InitEndBookingConfirmDialog},
-    {DialogPanelNotice, &DialogFactory::InitPanelNoticeDialog},
-    {DialogWindowsLogOff, &DialogFactory::InitWindowsLogOffDialog},
-    {DialogNewRoomSignIn, &DialogFactory::InitNewRoomSignInDialog},
-    {DialogRoomDeleted, &DialogFactory::InitRoomDeletedDialog},
-    {DialogInfoNotice, &DialogFactory::InitInfoNoticeDialog},
-    {DialogChangeLockPasscode, &DialogFactory::InitChangeLockPasscodeDialog},
+    {DialogType::CameraPresetRename, &DialogFactory::InitCameraPresetRenameDialog},
+    {DialogType::DeviceRename, &DialogFactory::InitDeviceRenameDialog},
+    {DialogType::UnlockSettings, &DialogFactory::InitUnlockSettingsDialog},
+    {DialogType::ProxyAuth, &DialogFactory::InitProxyAuthDialog},
+    {DialogType::MeetingPassword, &DialogFactory::InitMeetingPasswordDialog},
+    {DialogType::SignInFailed, &DialogFactory::InitSignInFailedDialog},
+    {DialogType::ClaimHost, &DialogFactory::InitClaimHostDialog},
+    {DialogType::ParticipantActionConfirm, &DialogFactory::InitParticipantActionConfirmDialog},
+    {DialogType::RecordingEmailInput, &DialogFactory::InitRecordingEmailInputDialog},
+    {DialogType::RecordingEmailNotice, &DialogFactory::InitRecordingEmailNoticeDialog},
+    {DialogType::RecordingConfirm, &DialogFactory::InitRecordingConfirmDialog},
+    {DialogType::ConnectionClosed, &DialogFactory::InitConnectionClosedDialog},
+    {DialogType::SignedInElsewhere, &DialogFactory::InitSignedInElsewhereDialog},
+    {DialogType::WaitingForHost, &DialogFactory::InitWaitingForHostDialog},
+    {DialogType::ConfirmPasscode, &DialogFactory::InitConfirmPasscodeDialog},
+    {DialogType::UnlockMeetingToInvite, &DialogFactory::InitUnlockMeetingToInviteDialog},
+    {DialogType::RoomSignedOut, &DialogFactory::InitRoomSignedOutDialog},
+    {DialogType::HostAskStartVideo, &DialogFactory::InitHostAskStartVideoDialog},
+    {DialogType::HostAskUnmute, &DialogFactory::InitHostAskUnmuteDialog},
+    {DialogType::HostAskUnmuteSecond, &DialogFactory::InitHostAskUnmuteSecondDialog},
+    {DialogType::WaitingForHostFree, &DialogFactory::InitWaitingForHostFreeDialog},
+    {DialogType::TrustCertificate, &DialogFactory::InitTrustCertificateDialog},
+    {DialogType::SharingNotice, &DialogFactory::InitSharingNoticeDialog},
+    {DialogType::CameraControlRequest, &DialogFactory::InitCameraControlRequestDialog},
+    {DialogType::CameraControlRequestTimed, &DialogFactory::InitCameraControlRequestTimedDialog},
+    {DialogType::RoomYesNoPrompt, &DialogFactory::InitRoomYesNoPromptDialog},
+    {DialogType::ParticipantsMenuConfirm, &DialogFactory::InitParticipantsMenuConfirmDialog},
+    {DialogType::MultiShareConfirm, &DialogFactory::InitMultiShareConfirmDialog},
+    {DialogType::ScreenSourceConfirm, &DialogFactory::InitScreenSourceConfirmDialog},
+    {DialogType::ScreenSourceConfirmSecond, &DialogFactory::InitScreenSourceConfirmSecondDialog},
+    {DialogType::EndBookingConfirm, &DialogFactory::InitEndBookingConfirmDialog},
+    {DialogType::PanelNotice, &DialogFactory::InitPanelNoticeDialog},
+    {DialogType::WindowsLogOff, &DialogFactory::InitWindowsLogOffDialog},
+    {DialogType::NewRoomSignIn, &DialogFactory::InitNewRoomSignInDialog},
+    {DialogType::RoomDeleted, &DialogFactory::InitRoomDeletedDialog},
+    {DialogType::InfoNotice, &DialogFactory::InitInfoNoticeDialog},
+    {DialogType::ChangeLockPasscode, &DialogFactory::InitChangeLockPasscodeDialog},
 };
 
 // 17 and 22 stand alone over the main window once the connection state is gone.
@@ -75,19 +75,21 @@ void RegisterDialogCatalogue()
             (DialogFactory::GetInstance()->*fill)(dialog, text);
         });
     }
-    DialogFactory::RegisterCommonDialogSteps(DialogSignedInElsewhere, ConnectionLostSteps(true));
-    DialogFactory::RegisterCommonDialogSteps(DialogRoomSignedOut, ConnectionLostSteps(false));
+    DialogFactory::RegisterCommonDialogSteps(DialogType::SignedInElsewhere, ConnectionLostSteps(true));
+    DialogFactory::RegisterCommonDialogSteps(DialogType::RoomSignedOut, ConnectionLostSteps(false));
 
     // 31 keeps its own shown flag.
     DialogFactory::CommonDialogSteps waitingFree;
-    waitingFree.beforeCreate = [] { DialogFactory::GetInstance()->SetDialogShown(DialogWaitingForHostFree, true); };
-    waitingFree.afterHide = [] { DialogFactory::GetInstance()->SetDialogShown(DialogWaitingForHostFree, false); };
-    DialogFactory::RegisterCommonDialogSteps(DialogWaitingForHostFree, waitingFree);
+    waitingFree.beforeCreate = [] {
+        DialogFactory::GetInstance()->SetDialogShown(DialogType::WaitingForHostFree, true);
+    };
+    waitingFree.afterHide = [] { DialogFactory::GetInstance()->SetDialogShown(DialogType::WaitingForHostFree, false); };
+    DialogFactory::RegisterCommonDialogSteps(DialogType::WaitingForHostFree, waitingFree);
 
     // Closing 37 by any route never leaves the far end without an answer.
     DialogFactory::CommonDialogSteps cameraRequest;
     cameraRequest.beforeRemove = [](bool show) {
-        if (show || !DialogFactory::GetInstance()->GetDialog(DialogCameraControlRequest))
+        if (show || !DialogFactory::GetInstance()->GetDialog(DialogType::CameraControlRequest))
             return;
         RemoteCameraControlManager* manager = RemoteCameraControlManager::GetInstance();
         if (manager->GetOfferingUser() != 0)
@@ -95,7 +97,7 @@ void RegisterDialogCatalogue()
         if (manager->GetRequestingUser() != 0)
             manager->DeclineRequest();
     };
-    DialogFactory::RegisterCommonDialogSteps(DialogCameraControlRequest, cameraRequest);
+    DialogFactory::RegisterCommonDialogSteps(DialogType::CameraControlRequest, cameraRequest);
 
     DialogFactory::CommonDialogSteps trust;
     trust.beforeCreate = [] { DialogFactory::GetInstance()->MarkTrustQuestionOpen(); };
@@ -103,5 +105,5 @@ void RegisterDialogCatalogue()
         if (!show)
             DialogFactory::GetInstance()->AnswerTrustQuestionIfOpen();
     };
-    DialogFactory::RegisterCommonDialogSteps(DialogTrustCertificate, trust);
+    DialogFactory::RegisterCommonDialogSteps(DialogType::TrustCertificate, trust);
 }

@@ -120,8 +120,8 @@ IQBTAppService* Service()
 void ShowPreviousDialog()
 {
     DialogFactory* factory = DialogFactory::GetInstance();
-    const int previous = factory->GetPreviousDialogType();
-    if (previous != 0)
+    const DialogType previous = factory->GetPreviousDialogType();
+    if (previous != DialogType::None)
         factory->ShowDialog(previous, {.closeCurrent = true, .force = true}, {});
 }
 
@@ -131,7 +131,7 @@ void Post(QBTNotificationId id, int a)
         center->PostNotification(id, a, 0);
 }
 
-bool OnLockPasscodeChanged(int type, const DuiLib::TNotifyUI* msg)
+bool OnLockPasscodeChanged(DialogType type, const DuiLib::TNotifyUI* msg)
 {
     DialogFactory* factory = DialogFactory::GetInstance();
     CommonDialog* dialog = factory->GetCommonDialog(type);

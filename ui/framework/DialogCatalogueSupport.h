@@ -55,7 +55,7 @@ void Post(QBTNotificationId id, int a = 0);
 // The lock-passcode dialogs (5, 20, 47) share these: typing enables OK and empties the red line
 // (unless the guard makes the dialog wait); OK compares through the guard and, on no match,
 // empties the box, shows the wrong-passcode line and gives the box the focus.
-bool OnLockPasscodeChanged(int type, const DuiLib::TNotifyUI* msg);
+bool OnLockPasscodeChanged(DialogType type, const DuiLib::TNotifyUI* msg);
 // True when the typed passcode matches the room's; false also while the guard makes it wait.
 bool VerifyLockPasscode(CommonDialog& dialog);
 

@@ -31,11 +31,11 @@ std::unique_ptr<DialogFactory>& InstanceStorage()
 }
 
 struct Registry {
-    std::map<int, DialogFactory::CommonDialogFill> fills;
-    std::map<int, DialogFactory::OwnDialogBuilder> own;
-    std::map<int, DialogFactory::OwnDialogReinit> reinit;
-    std::map<int, DialogFactory::WindowDialogBuilder> windows;
-    std::map<int, DialogFactory::CommonDialogSteps> steps;
+    std::map<DialogType, DialogFactory::CommonDialogFill> fills;
+    std::map<DialogType, DialogFactory::OwnDialogBuilder> own;
+    std::map<DialogType, DialogFactory::OwnDialogReinit> reinit;
+    std::map<DialogType, DialogFactory::WindowDialogBuilder> windows;
+    std::map<DialogType, DialogFactory::CommonDialogSteps> steps;
 };
 
 Registry& Registrations()
@@ -55,11 +55,11 @@ constexpr int kReportMargin = 24;
 // Where a window dialog stands over the main window (screen pixels): the privacy policy on the
 // main window less a tenth of its height at the top and at the bottom, the problem report in the
 // band the keyboard leaves free.
-RECT WindowDialogPlace(int type, const RECT& main)
+RECT WindowDialogPlace(DialogType type, const RECT& main)
 {
     const int width = main.right - main.left;
     const int height = main.bottom - main.top;
-    if (type == DialogPrivacyPolicy) {
+    if (type == DialogType::PrivacyPolicy) {
         const int cut = static_cast<int>(height * 0.1);
         return RECT{main.left, main.top + cut, main.right, main.bottom - cut};
     }
@@ -68,15 +68,24 @@ RECT WindowDialogPlace(int type, const RECT& main)
     const int left = main.left + (width - w) / 2;
     return RECT{left, main.top + kReportMargin, left + w, main.top + free - kReportMargin};
 }
-constexpr std::array<int, 10> kKeptInMeeting{11, 12, 13, 14, 15, 24, 37, 38, 39, 40};
+constexpr std::array<DialogType, 10> kKeptInMeeting{DialogType::ClaimHost,
+                                                    DialogType::ParticipantActionConfirm,
+                                                    DialogType::RecordingEmailInput,
+                                                    DialogType::RecordingEmailNotice,
+                                                    DialogType::RecordingConfirm,
+                                                    DialogType::HostAskStartVideo,
+                                                    DialogType::CameraControlRequest,
+                                                    DialogType::CameraControlRequestTimed,
+                                                    DialogType::RoomYesNoPrompt,
+                                                    DialogType::ParticipantsMenuConfirm};
 // The dialogs a ringing call or the meeting's reminder closes and does not let open: those of the
 // settings pages, with the passcode asked before a sign-out or an exit. The reminder is a page, so
 // they would lie over its buttons; an invitation lies over every dialog (the most-top layer is
 // above the dialog container), but what they were opened for would wait unseen under it.
-constexpr std::array<int, 9> kSettingsDialogs{
-    DialogCameraPresetRename,     DialogDeviceRename,          DialogUnlockSettings,
-    DialogAudioEchoTestLevelInfo, DialogCameraAdvancedSetting, DialogCombinedMicConfirm,
-    DialogRoomProfiles,           DialogChangeLockPasscode,    DialogConfirmPasscode};
+constexpr std::array<DialogType, 9> kSettingsDialogs{
+    DialogType::CameraPresetRename,     DialogType::DeviceRename,          DialogType::UnlockSettings,
+    DialogType::AudioEchoTestLevelInfo, DialogType::CameraAdvancedSetting, DialogType::CombinedMicConfirm,
+    DialogType::RoomProfiles,           DialogType::ChangeLockPasscode,    DialogType::ConfirmPasscode};
 
 void PostUnlockCancelled()
 {
@@ -84,7 +93,7 @@ void PostUnlockCancelled()
         center->PostNotification(QBTNotificationId::UnlockCancelled, 0, 0);
 }
 
-bool YieldsToRingingCall(int type)
+bool YieldsToRingingCall(DialogType type)
 {
     return std::find(kSettingsDialogs.begin(), kSettingsDialogs.end(), type) != kSettingsDialogs.end();
 }
@@ -93,11 +102,11 @@ bool YieldsToRingingCall(int type)
 bool CallIsRinging()
 {
     PageController* pages = PageController::GetInstance();
-    return pages->GetMostTopPageType() == PageReceiveRoomInvitation || pages->IsCurrentPage(PageMeetingAlert) ||
-           pages->IsCurrentPage(PageSipInCall);
+    return pages->GetMostTopPageType() == PageType::ReceiveRoomInvitation ||
+           pages->IsCurrentPage(PageType::MeetingAlert) || pages->IsCurrentPage(PageType::SipInCall);
 }
 
-Bsx::CStringT TypeName(int type)
+Bsx::CStringT TypeName(DialogType type)
 {
     const DialogTypeInfo* info = GetDialogTypeInfo(type);
     return Bsx::Utf8ToWide(info ? info->name : "DialogUnknown");
@@ -124,23 +133,23 @@ void DialogFactory::DestroyInstance()
     InstanceStorage().reset();
 }
 
-void DialogFactory::RegisterCommonDialogFill(int type, CommonDialogFill fill)
+void DialogFactory::RegisterCommonDialogFill(DialogType type, CommonDialogFill fill)
 {
     Registrations().fills[type] = std::move(fill);
 }
-void DialogFactory::RegisterOwnDialog(int type, OwnDialogBuilder builder)
+void DialogFactory::RegisterOwnDialog(DialogType type, OwnDialogBuilder builder)
 {
     Registrations().own[type] = std::move(builder);
 }
-void DialogFactory::RegisterOwnDialogReinit(int type, OwnDialogReinit reinit)
+void DialogFactory::RegisterOwnDialogReinit(DialogType type, OwnDialogReinit reinit)
 {
     Registrations().reinit[type] = std::move(reinit);
 }
-void DialogFactory::RegisterWindowDialog(int type, WindowDialogBuilder builder)
+void DialogFactory::RegisterWindowDialog(DialogType type, WindowDialogBuilder builder)
 {
     Registrations().windows[type] = std::move(builder);
 }
-void DialogFactory::RegisterCommonDialogSteps(int type, CommonDialogSteps steps)
+void DialogFactory::RegisterCommonDialogSteps(DialogType type, CommonDialogSteps steps)
 {
     Registrations().steps[type] = std::move(steps);
 }
@@ -148,7 +157,7 @@ void DialogFactory::ClearRegistrations()
 {
     Registrations() = Registry{};
 }
-DialogFactory::CommonDialogFill DialogFactory::GetCommonDialogFill(int type)
+DialogFactory::CommonDialogFill DialogFactory::GetCommonDialogFill(DialogType type)
 {
     auto it = Registrations().fills.find(type);
     return it != Registrations().fills.end() ? it->second : CommonDialogFill{};
@@ -181,48 +190,49 @@ void DialogFactory::Init(DuiLib::CPaintManagerUI* paintManager, DuiLib::CContain
     m_paintManager = paintManager;
     m_dialogContainer = dialogContainer;
     m_builderCallback = builderCallback;
-    for (int type = kFirstDialogType; type <= kLastDialogType; ++type)
+    for (DialogType type : kDialogTypes)
         m_shownFlags[type] = false;
     m_shownCount = 0;
 }
 
-bool DialogFactory::IsDialogShown(int type) const
+bool DialogFactory::IsDialogShown(DialogType type) const
 {
     auto it = m_shownFlags.find(type);
     return it != m_shownFlags.end() && it->second;
 }
 
-DuiLib::CControlUI* DialogFactory::GetDialog(int type) const
+DuiLib::CControlUI* DialogFactory::GetDialog(DialogType type) const
 {
-    return IsValidType(type) ? m_dialogs[static_cast<size_t>(type)] : nullptr;
+    return IsValidType(type) ? m_dialogs[static_cast<size_t>(TypeNumber(type))] : nullptr;
 }
 
-CommonDialog* DialogFactory::GetCommonDialog(int type) const
+CommonDialog* DialogFactory::GetCommonDialog(DialogType type) const
 {
     return dynamic_cast<CommonDialog*>(GetDialog(type));
 }
 
 // ----- Showing and closing by type -------------------------------------------------------------
 
-void DialogFactory::ShowDialog(int type, ShowDialogOptions options, Bsx::CStringT text)
+void DialogFactory::ShowDialog(DialogType type, ShowDialogOptions options, Bsx::CStringT text)
 {
     // Types that ShowDialog does not build are routed to their own operations, and values without
     // a dialog are refused: a flag without a dialog would leave the pages disabled under nothing.
     switch (GetDialogKind(type)) {
     case DialogKind::None:
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT] "
-                                    << "Class: " << m_className << ", ShowDialog(), no dialog of type " << type << " ";
-        m_unshown.push_back("no dialog of type " + std::to_string(type));
+                                    << "Class: " << m_className << ", ShowDialog(), no dialog of type "
+                                    << TypeNumber(type) << " ";
+        m_unshown.push_back("no dialog of type " + std::to_string(TypeNumber(type)));
         return;
     case DialogKind::OwnOnly:
     case DialogKind::Window:
-        if (type == DialogConnecting)
+        if (type == DialogType::Connecting)
             ShowConnectingDialog(text, {}, 0);
-        else if (type == DialogNormalTip)
+        else if (type == DialogType::NormalTip)
             ShowNormalTipDialog(0, false, text);
-        else if (type == DialogSendProblemReport)
+        else if (type == DialogType::SendProblemReport)
             ShowSendProblemReportDialog();
-        else if (type == DialogPrivacyPolicy)
+        else if (type == DialogType::PrivacyPolicy)
             ShowPrivacyPolicyDialog();
         else
             ShowOwnOnlyDialog(type, text);
@@ -234,10 +244,10 @@ void DialogFactory::ShowDialog(int type, ShowDialogOptions options, Bsx::CString
         return;
     if (YieldsToRingingCall(type) && CallIsRinging()) {
         QBT_LOG(logging::LOG_INFO) << "[WinQBT] "
-                                   << "Class: " << m_className << ", ShowDialog(), a call rings, not shown: " << type
-                                   << " ";
+                                   << "Class: " << m_className
+                                   << ", ShowDialog(), a call rings, not shown: " << TypeNumber(type) << " ";
         // What the unlock was asked for is dropped as its Cancel drops it.
-        if (type == DialogUnlockSettings && SettingsLock::GetPendingAction() != -1)
+        if (type == DialogType::UnlockSettings && SettingsLock::GetPendingAction() != -1)
             PostUnlockCancelled();
         return;
     }
@@ -247,12 +257,12 @@ void DialogFactory::ShowDialog(int type, ShowDialogOptions options, Bsx::CString
         ClosePrivacyPolicyDialog();
         CloseSendProblemReportDialog(false);
         CloseCameraAdvancedSettingDialog();
-        const int current = m_currentType;
+        const DialogType current = m_currentType;
         SwitchDialog(current, false, {});
         if (current != type)
             SetDialogShown(current, false);
     }
-    m_previousType = options.rememberPrevious ? m_currentType : 0;
+    m_previousType = options.rememberPrevious ? m_currentType : DialogType::None;
     m_currentType = type;
     SwitchDialog(type, true, text);
     RestackDialogs();
@@ -260,7 +270,7 @@ void DialogFactory::ShowDialog(int type, ShowDialogOptions options, Bsx::CString
         center->PostNotification(QBTNotificationId::DialogShown, 0, 0);
 }
 
-void DialogFactory::CloseDialog(int type)
+void DialogFactory::CloseDialog(DialogType type)
 {
     if (!IsValidType(type))
         return;
@@ -269,12 +279,12 @@ void DialogFactory::CloseDialog(int type)
         // leave a dialog on screen over re-enabled pages.
         CloseOwnOnlyDialog(type);
         if (type == m_currentType)
-            m_currentType = 0;
+            m_currentType = DialogType::None;
         return;
     }
     SwitchDialog(type, false, {});
     if (type == m_currentType)
-        m_currentType = 0;
+        m_currentType = DialogType::None;
     SetDialogShown(type, false);
     RestackDialogs();
 }
@@ -284,7 +294,7 @@ void DialogFactory::CloseAllDialogs(bool force)
     // A meeting's password prompt closed unanswered gives the join up, as its Cancel does: no one
     // can answer it afterwards, and the room would keep waiting for the password and ignore the
     // next join.
-    if (IsDialogShown(DialogMeetingPassword)) {
+    if (IsDialogShown(DialogType::MeetingPassword)) {
         QBT_LOG(logging::LOG_INFO)
             << "[WinQBT]"
             << "DialogFactory: the meeting's password prompt closes unanswered; the join is left ";
@@ -295,7 +305,7 @@ void DialogFactory::CloseAllDialogs(bool force)
         CloseDialogsExceptInMeeting();
         return;
     }
-    for (int type = kFirstDialogType; type <= kLastDialogType; ++type) {
+    for (DialogType type : kDialogTypes) {
         if (IsDialogShown(type))
             CloseDialog(type);
     }
@@ -303,10 +313,10 @@ void DialogFactory::CloseAllDialogs(bool force)
 
 void DialogFactory::CloseDialogsUnderRingingCall()
 {
-    for (int type : kSettingsDialogs) {
+    for (DialogType type : kSettingsDialogs) {
         if (!IsDialogShown(type))
             continue;
-        if (type == DialogUnlockSettings && SettingsLock::GetPendingAction() != -1)
+        if (type == DialogType::UnlockSettings && SettingsLock::GetPendingAction() != -1)
             PostUnlockCancelled();
         CloseDialog(type);
     }
@@ -314,7 +324,7 @@ void DialogFactory::CloseDialogsUnderRingingCall()
 
 void DialogFactory::CloseDialogsExceptInMeeting()
 {
-    for (int type = kFirstDialogType; type <= kLastDialogType; ++type) {
+    for (DialogType type : kDialogTypes) {
         if (std::find(kKeptInMeeting.begin(), kKeptInMeeting.end(), type) != kKeptInMeeting.end())
             continue;
         if (IsDialogShown(type))
@@ -324,43 +334,45 @@ void DialogFactory::CloseDialogsExceptInMeeting()
 
 bool DialogFactory::IsNoBlockingDialogShown() const
 {
-    for (int type : {27, 28, 5, 20}) {
+    for (DialogType type : {DialogType::SendProblemReport, DialogType::PrivacyPolicy, DialogType::UnlockSettings,
+                            DialogType::ConfirmPasscode}) {
         if (IsDialogShown(type))
             return false;
     }
     return true;
 }
 
-bool DialogFactory::IsDialogVisible(int kind) const
+bool DialogFactory::IsDialogVisible(DialogType type) const
 {
-    if (kind != 0 && kind != 5 && kind != 13 && kind != 34)
+    if (type != DialogType::MeetingPassword && type != DialogType::ParticipantActionConfirm &&
+        type != DialogType::ConfirmPasscode && type != DialogType::SelectDisplay)
         return false;
-    DuiLib::CControlUI* dialog = GetDialog(kind + 7);
+    DuiLib::CControlUI* dialog = GetDialog(type);
     return dialog && dialog->IsVisible();
 }
 
-void DialogFactory::SwitchDialog(int type, bool show, Bsx::CStringT text)
+void DialogFactory::SwitchDialog(DialogType type, bool show, Bsx::CStringT text)
 {
     switch (type) {
-    case DialogSendProblemReport:
+    case DialogType::SendProblemReport:
         CloseSendProblemReportDialog(true);
         return;
-    case DialogPrivacyPolicy:
+    case DialogType::PrivacyPolicy:
         ClosePrivacyPolicyDialog();
         return;
-    case DialogCameraAdvancedSetting:
+    case DialogType::CameraAdvancedSetting:
         if (show)
             ShowCameraAdvancedSettingDialog(true, text);
         else
             CloseCameraAdvancedSettingDialog();
         return;
-    case DialogCallRoomSystem:
+    case DialogType::CallRoomSystem:
         BuildCallRoomSystemDialog(show);
         return;
-    case DialogSelectDisplay:
+    case DialogType::SelectDisplay:
         BuildSelectDisplayDialog(show, text);
         return;
-    case DialogPairingCodeInfo:
+    case DialogType::PairingCodeInfo:
         BuildPairingCodeInfoDialog(show);
         return;
     default:
@@ -371,7 +383,7 @@ void DialogFactory::SwitchDialog(int type, bool show, Bsx::CStringT text)
         BuildCommonDialog(type, show, text);
 }
 
-void DialogFactory::SetDialogShown(int type, bool shown)
+void DialogFactory::SetDialogShown(DialogType type, bool shown)
 {
     if (!IsValidType(type))
         return;
@@ -397,7 +409,7 @@ void DialogFactory::SetDialogShown(int type, bool shown)
     ReaderFocus::KeepOnTop();
 }
 
-void DialogFactory::SetShownFlagDirect(int type, bool shown)
+void DialogFactory::SetShownFlagDirect(DialogType type, bool shown)
 {
     m_shownFlags[type] = shown;
 }
@@ -411,7 +423,7 @@ void DialogFactory::RestackDialogs()
         FrameworkServices::CloseVirtualKeyboard();
         return;
     }
-    DuiLib::CControlUI* callRoomSystem = m_dialogs[DialogCallRoomSystem];
+    DuiLib::CControlUI* callRoomSystem = GetDialog(DialogType::CallRoomSystem);
     DuiLib::CControlUI* last = m_dialogContainer->GetItemAt(count - 1);
     if (last && !last->IsOwnVisible() && last != callRoomSystem)
         last->SetVisible(true);
@@ -432,7 +444,7 @@ void DialogFactory::RestackDialogs()
 
 // ----- Building -----------------------------------------------------------------------------
 
-DuiLib::CControlUI* DialogFactory::BuildDialog(int type, const Bsx::CStringT& text)
+DuiLib::CControlUI* DialogFactory::BuildDialog(DialogType type, const Bsx::CStringT& text)
 {
     DialogBuildContext context;
     context.dialogType = type;
@@ -445,7 +457,7 @@ DuiLib::CControlUI* DialogFactory::BuildDialog(const DialogBuildContext& request
     DialogBuildContext context = request;
     context.paintManager = m_paintManager;
     context.builderCallback = m_builderCallback;
-    const int type = context.dialogType;
+    const DialogType type = context.dialogType;
     // The connecting dialog shows no text when only the animation is asked for.
     const Bsx::CStringT text = context.animationOnly ? Bsx::CStringT() : context.text;
     Registry& registry = Registrations();
@@ -464,13 +476,13 @@ DuiLib::CControlUI* DialogFactory::BuildDialog(const DialogBuildContext& request
     }
     // Start-up registers every type; one missing is a fault of the build.
     QBT_LOG(logging::LOG_ERROR) << "[WinQBT] "
-                                << "DialogFactory::BuildDialog(), no dialog is registered for type = " << type << " ("
-                                << TypeName(type) << ") ";
-    m_unshown.push_back("no dialog is registered for type " + std::to_string(type));
+                                << "DialogFactory::BuildDialog(), no dialog is registered for type = "
+                                << TypeNumber(type) << " (" << TypeName(type) << ") ";
+    m_unshown.push_back("no dialog is registered for type " + std::to_string(TypeNumber(type)));
     return nullptr;
 }
 
-void DialogFactory::AddDialog(int type, DuiLib::CControlUI* dialog)
+void DialogFactory::AddDialog(DialogType type, DuiLib::CControlUI* dialog)
 {
     if (!dialog)
         return;
@@ -495,14 +507,14 @@ void DialogFactory::AddDialog(int type, DuiLib::CControlUI* dialog)
     dialog->SetVisible(true);
 }
 
-void DialogFactory::RemoveDialog(int type)
+void DialogFactory::RemoveDialog(DialogType type)
 {
     if (!IsValidType(type))
         return;
-    DuiLib::CControlUI* dialog = m_dialogs[static_cast<size_t>(type)];
+    DuiLib::CControlUI* dialog = m_dialogs[static_cast<size_t>(TypeNumber(type))];
     if (!dialog)
         return;
-    m_dialogs[static_cast<size_t>(type)] = nullptr;
+    m_dialogs[static_cast<size_t>(TypeNumber(type))] = nullptr;
     dialog->SetVisible(false);
     if (m_dialogContainer && m_dialogContainer->GetItemIndex(dialog) >= 0)
         m_dialogContainer->Remove(dialog);
@@ -511,7 +523,7 @@ void DialogFactory::RemoveDialog(int type)
     ReaderFocus::KeepOnTop();
 }
 
-void DialogFactory::BuildCommonDialog(int type, bool show, const Bsx::CStringT& text)
+void DialogFactory::BuildCommonDialog(DialogType type, bool show, const Bsx::CStringT& text)
 {
     if (!IsValidType(type))
         return;
@@ -538,44 +550,44 @@ void DialogFactory::BuildCallRoomSystemDialog(bool show)
 {
     bool onlyHide = false;
     (void)QBTAppData::GetInstance()->GetBoolValue(QBTKeyConstants::Key_CallH323RoomSystemOnlyHide, onlyHide);
-    if (DuiLib::CControlUI* dialog = GetDialog(DialogCallRoomSystem)) {
+    if (DuiLib::CControlUI* dialog = GetDialog(DialogType::CallRoomSystem)) {
         dialog->SetVisible(false);
         if (!onlyHide)
-            RemoveDialog(DialogCallRoomSystem);
+            RemoveDialog(DialogType::CallRoomSystem);
     }
     if (!show)
         return;
     // The kept dialog comes back with what was dialled in it.
-    if (DuiLib::CControlUI* kept = GetDialog(DialogCallRoomSystem)) {
+    if (DuiLib::CControlUI* kept = GetDialog(DialogType::CallRoomSystem)) {
         kept->SetVisible(true);
         return;
     }
     DialogBuildContext context;
-    context.dialogType = DialogCallRoomSystem;
+    context.dialogType = DialogType::CallRoomSystem;
     context.thirdPartyMeeting = QBTAppData::GetInstance()->GetThirdPartyMeetingInfo();
-    AddDialog(DialogCallRoomSystem, BuildDialog(context));
+    AddDialog(DialogType::CallRoomSystem, BuildDialog(context));
 }
 
 void DialogFactory::BuildSelectDisplayDialog(bool show, Bsx::CStringT text)
 {
-    RemoveDialog(DialogSelectDisplay);
+    RemoveDialog(DialogType::SelectDisplay);
     if (!show)
         return;
     DialogBuildContext context;
-    context.dialogType = DialogSelectDisplay;
+    context.dialogType = DialogType::SelectDisplay;
     // The text only carries the flag; it is no text of the dialog.
     context.localShare = text.find(L"isLocalShare=true") != std::wstring::npos;
-    AddDialog(DialogSelectDisplay, BuildDialog(context));
+    AddDialog(DialogType::SelectDisplay, BuildDialog(context));
 }
 
 void DialogFactory::BuildPairingCodeInfoDialog(bool show)
 {
-    RemoveDialog(DialogPairingCodeInfo);
+    RemoveDialog(DialogType::PairingCodeInfo);
     if (show)
-        AddDialog(DialogPairingCodeInfo, BuildDialog(DialogPairingCodeInfo, {}));
+        AddDialog(DialogType::PairingCodeInfo, BuildDialog(DialogType::PairingCodeInfo, {}));
 }
 
-void DialogFactory::ShowOwnOnlyDialog(int type, const Bsx::CStringT& text)
+void DialogFactory::ShowOwnOnlyDialog(DialogType type, const Bsx::CStringT& text)
 {
     RemoveDialog(type);
     SetDialogShown(type, false);
@@ -583,13 +595,13 @@ void DialogFactory::ShowOwnOnlyDialog(int type, const Bsx::CStringT& text)
     AddDialog(type, BuildDialog(type, text));
 }
 
-void DialogFactory::CloseOwnOnlyDialog(int type)
+void DialogFactory::CloseOwnOnlyDialog(DialogType type)
 {
-    if (type == DialogConnecting && m_connectingTimer) {
+    if (type == DialogType::Connecting && m_connectingTimer) {
         KillTimer(m_connectingTimer);
         m_connectingTimer = 0;
     }
-    if (type == DialogNormalTip && m_tipTimer) {
+    if (type == DialogType::NormalTip && m_tipTimer) {
         KillTimer(m_tipTimer);
         m_tipTimer = 0;
         m_tipHideMs = 0;
@@ -604,33 +616,34 @@ void DialogFactory::CloseOwnOnlyDialog(int type)
 
 void DialogFactory::ShowConnectingDialog(Bsx::CStringT text, ConnectingDialogOptions options, int seconds)
 {
-    CloseDialog(DialogProxyAuth);
+    CloseDialog(DialogType::ProxyAuth);
     if (m_connectingTimer) {
         KillTimer(m_connectingTimer);
         m_connectingTimer = 0;
     }
-    RemoveDialog(DialogConnecting);
-    SetDialogShown(DialogConnecting, false);
-    SetDialogShown(DialogConnecting, true);
+    RemoveDialog(DialogType::Connecting);
+    SetDialogShown(DialogType::Connecting, false);
+    SetDialogShown(DialogType::Connecting, true);
     DialogBuildContext context;
-    context.dialogType = DialogConnecting;
+    context.dialogType = DialogType::Connecting;
     context.text = std::move(text);
     context.animationOnly = options.animationOnly;
     context.transparent = options.transparent;
     context.timeoutMs = seconds > 0 ? static_cast<UINT>(seconds) * 1000u : 0;
-    AddDialog(DialogConnecting, BuildDialog(context));
+    AddDialog(DialogType::Connecting, BuildDialog(context));
     // A connecting dialog class of its own keeps its own time-out; the factory's stands in for
     // the placeholder only.
-    const auto own = Registrations().own.find(DialogConnecting);
-    const bool ownTimeout = own != Registrations().own.end() && own->second && GetDialog(DialogConnecting) != nullptr &&
-                            GetDialog(DialogConnecting)->GetName() == L"ConnectingDialog";
+    const auto own = Registrations().own.find(DialogType::Connecting);
+    const bool ownTimeout = own != Registrations().own.end() && own->second &&
+                            GetDialog(DialogType::Connecting) != nullptr &&
+                            GetDialog(DialogType::Connecting)->GetName() == L"ConnectingDialog";
     if (context.timeoutMs > 0 && !ownTimeout)
         m_connectingTimer = SetTimer(0, context.timeoutMs);
 }
 
 void DialogFactory::CloseConnectingDialog()
 {
-    CloseOwnOnlyDialog(DialogConnecting);
+    CloseOwnOnlyDialog(DialogType::Connecting);
 }
 
 void DialogFactory::ShowNormalTipDialog(int seconds, bool withAnimation, Bsx::CStringT text)
@@ -639,25 +652,25 @@ void DialogFactory::ShowNormalTipDialog(int seconds, bool withAnimation, Bsx::CS
         KillTimer(m_tipTimer);
         m_tipTimer = 0;
     }
-    RemoveDialog(DialogNormalTip);
-    SetDialogShown(DialogNormalTip, false);
-    SetDialogShown(DialogNormalTip, true);
+    RemoveDialog(DialogType::NormalTip);
+    SetDialogShown(DialogType::NormalTip, false);
+    SetDialogShown(DialogType::NormalTip, true);
     DialogBuildContext context;
-    context.dialogType = DialogNormalTip;
+    context.dialogType = DialogType::NormalTip;
     context.text = std::move(text);
     context.transparent = true;
     context.withAnimation = withAnimation;
     context.timeoutMs = seconds <= 0   ? kTipDefaultMs
                         : seconds > 10 ? kTipLongestMs
                                        : static_cast<UINT>(seconds) * 1000u;
-    AddDialog(DialogNormalTip, BuildDialog(context));
+    AddDialog(DialogType::NormalTip, BuildDialog(context));
     m_tipHideMs = context.timeoutMs;
     m_tipTimer = SetTimer(0, m_tipHideMs);
 }
 
 void DialogFactory::CloseNormalTipDialog()
 {
-    CloseOwnOnlyDialog(DialogNormalTip);
+    CloseOwnOnlyDialog(DialogType::NormalTip);
 }
 
 void DialogFactory::OnTimer(uintptr_t id)
@@ -673,54 +686,54 @@ void DialogFactory::OnTimer(uintptr_t id)
 
 void DialogFactory::ShowRoomProfilesDialog()
 {
-    ShowOwnOnlyDialog(DialogRoomProfiles, {});
+    ShowOwnOnlyDialog(DialogType::RoomProfiles, {});
 }
 void DialogFactory::CloseRoomProfilesDialog()
 {
-    CloseOwnOnlyDialog(DialogRoomProfiles);
+    CloseOwnOnlyDialog(DialogType::RoomProfiles);
 }
 void DialogFactory::ShowCombinedMicConfirmDialog(Bsx::CStringT microphoneId)
 {
-    ShowOwnOnlyDialog(DialogCombinedMicConfirm, microphoneId);
+    ShowOwnOnlyDialog(DialogType::CombinedMicConfirm, microphoneId);
 }
 void DialogFactory::CloseCombinedMicConfirmDialog()
 {
-    CloseOwnOnlyDialog(DialogCombinedMicConfirm);
+    CloseOwnOnlyDialog(DialogType::CombinedMicConfirm);
 }
 void DialogFactory::ShowAudioEchoTestLevelInfoDialog()
 {
     // The proxy sign-in gives way, as it does to the waiting dialog.
-    CloseDialog(DialogProxyAuth);
-    ShowOwnOnlyDialog(DialogAudioEchoTestLevelInfo, {});
+    CloseDialog(DialogType::ProxyAuth);
+    ShowOwnOnlyDialog(DialogType::AudioEchoTestLevelInfo, {});
 }
 void DialogFactory::CloseAudioEchoTestLevelInfoDialog()
 {
-    CloseOwnOnlyDialog(DialogAudioEchoTestLevelInfo);
+    CloseOwnOnlyDialog(DialogType::AudioEchoTestLevelInfo);
 }
 void DialogFactory::ShowFeedbackDialog()
 {
-    CloseDialog(DialogProxyAuth);
-    ShowOwnOnlyDialog(DialogFeedback, {});
+    CloseDialog(DialogType::ProxyAuth);
+    ShowOwnOnlyDialog(DialogType::Feedback, {});
 }
 void DialogFactory::CloseFeedbackDialog()
 {
-    if (GetDialog(DialogFeedback) || IsDialogShown(DialogFeedback))
-        CloseOwnOnlyDialog(DialogFeedback);
+    if (GetDialog(DialogType::Feedback) || IsDialogShown(DialogType::Feedback))
+        CloseOwnOnlyDialog(DialogType::Feedback);
 }
 
 void DialogFactory::ShowCameraAdvancedSettingDialog(bool show, Bsx::CStringT cameraId)
 {
     if (!show)
         return;
-    SetDialogShown(DialogCameraAdvancedSetting, true);
-    DuiLib::CControlUI* dialog = GetDialog(DialogCameraAdvancedSetting);
+    SetDialogShown(DialogType::CameraAdvancedSetting, true);
+    DuiLib::CControlUI* dialog = GetDialog(DialogType::CameraAdvancedSetting);
     if (!dialog) {
-        AddDialog(DialogCameraAdvancedSetting, BuildDialog(DialogCameraAdvancedSetting, cameraId));
+        AddDialog(DialogType::CameraAdvancedSetting, BuildDialog(DialogType::CameraAdvancedSetting, cameraId));
         return;
     }
     // The dialog is reused: it must show the camera asked for now, not the one it was built for.
     Registry& registry = Registrations();
-    if (auto reinit = registry.reinit.find(DialogCameraAdvancedSetting);
+    if (auto reinit = registry.reinit.find(DialogType::CameraAdvancedSetting);
         reinit != registry.reinit.end() && reinit->second) {
         reinit->second(dialog, cameraId);
     } else if (auto* placeholder = dynamic_cast<CommonDialog*>(dialog)) {
@@ -732,18 +745,19 @@ void DialogFactory::ShowCameraAdvancedSettingDialog(bool show, Bsx::CStringT cam
 
 void DialogFactory::CloseCameraAdvancedSettingDialog()
 {
-    if (!GetDialog(DialogCameraAdvancedSetting) && !IsDialogShown(DialogCameraAdvancedSetting))
+    if (!GetDialog(DialogType::CameraAdvancedSetting) && !IsDialogShown(DialogType::CameraAdvancedSetting))
         return;
-    RemoveDialog(DialogCameraAdvancedSetting);
-    SetDialogShown(DialogCameraAdvancedSetting, false);
+    RemoveDialog(DialogType::CameraAdvancedSetting);
+    SetDialogShown(DialogType::CameraAdvancedSetting, false);
 }
 
 // ----- Window dialogs -------------------------------------------------------------------------
 
-void DialogFactory::ShowWindowDialog(int type)
+void DialogFactory::ShowWindowDialog(DialogType type)
 {
-    const char* logText = type == DialogSendProblemReport ? "DialogFactory::ShowSendProblemReportDialog() m_pm == NULL"
-                                                          : "DialogFactory::ShowPrivacyPolicyDialog() m_pm == NULL";
+    const char* logText = type == DialogType::SendProblemReport
+                              ? "DialogFactory::ShowSendProblemReportDialog() m_pm == NULL"
+                              : "DialogFactory::ShowPrivacyPolicyDialog() m_pm == NULL";
     if (!m_paintManager) {
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT] " << logText << " ";
         return;
@@ -751,9 +765,9 @@ void DialogFactory::ShowWindowDialog(int type)
     auto builder = Registrations().windows.find(type);
     if (builder == Registrations().windows.end() || !builder->second) {
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT] "
-                                    << "DialogFactory::ShowWindowDialog(), no window is registered for type = " << type
-                                    << " (" << TypeName(type) << ") ";
-        m_unshown.push_back("no window is registered for type " + std::to_string(type));
+                                    << "DialogFactory::ShowWindowDialog(), no window is registered for type = "
+                                    << TypeNumber(type) << " (" << TypeName(type) << ") ";
+        m_unshown.push_back("no window is registered for type " + std::to_string(TypeNumber(type)));
         return;
     }
     std::unique_ptr<QBTWindowBase>& window = m_windows[type];
@@ -765,7 +779,7 @@ void DialogFactory::ShowWindowDialog(int type)
     auto* ownerWindow = dynamic_cast<win::TopLevelWindow*>(win::FromHandle(owner));
     const RECT place = ownerWindow ? WindowDialogPlace(type, ownerWindow->GetWindowRect()) : RECT{};
     if (!window->GetHWND()) {
-        const UINT nameId = type == DialogSendProblemReport ? str::kSendProblemReport : str::kPrivacyPolicy;
+        const UINT nameId = type == DialogType::SendProblemReport ? str::kSendProblemReport : str::kPrivacyPolicy;
         // Created on its place, so that it is a pop-up over the main window.
         window->Create(owner, LoadStringFromRes(nameId).c_str(), kPopupStyle, 0, place.left, place.top,
                        place.right - place.left, place.bottom - place.top);
@@ -780,10 +794,10 @@ void DialogFactory::ShowWindowDialog(int type)
     SetShownFlagDirect(type, true);
 }
 
-void DialogFactory::HideWindowDialog(int type, bool destroy)
+void DialogFactory::HideWindowDialog(DialogType type, bool destroy)
 {
     ShowWindowDialogBackdrop(false);
-    if (type == DialogSendProblemReport)
+    if (type == DialogType::SendProblemReport)
         FrameworkServices::CloseVirtualKeyboard();
     auto it = m_windows.find(type);
     if (it != m_windows.end() && it->second && it->second->GetHWND()) {
@@ -800,19 +814,19 @@ void DialogFactory::HideWindowDialog(int type, bool destroy)
 
 void DialogFactory::ShowSendProblemReportDialog()
 {
-    ShowWindowDialog(DialogSendProblemReport);
+    ShowWindowDialog(DialogType::SendProblemReport);
 }
 void DialogFactory::CloseSendProblemReportDialog(bool destroy)
 {
-    HideWindowDialog(DialogSendProblemReport, destroy);
+    HideWindowDialog(DialogType::SendProblemReport, destroy);
 }
 void DialogFactory::ShowPrivacyPolicyDialog()
 {
-    ShowWindowDialog(DialogPrivacyPolicy);
+    ShowWindowDialog(DialogType::PrivacyPolicy);
 }
 void DialogFactory::ClosePrivacyPolicyDialog()
 {
-    HideWindowDialog(DialogPrivacyPolicy, false);
+    HideWindowDialog(DialogType::PrivacyPolicy, false);
 }
 
 void DialogFactory::ShowWindowDialogBackdrop(bool show)
@@ -839,7 +853,7 @@ void DialogFactory::ShowWindowDialogBackdrop(bool show)
     // are given back unless a dialog or a most-top page still holds them.
     PageController* pageController = PageController::GetInstance();
     if (DuiLib::CContainerUI* pages = pageController->GetNormalPageContainer(); pages && (show || hadBackdrop))
-        pages->SetEnabled(!show && m_shownCount <= 0 && pageController->GetMostTopPageType() == 0);
+        pages->SetEnabled(!show && m_shownCount <= 0 && pageController->GetMostTopPageType() == PageType::None);
     if (!show || !m_dialogContainer)
         return;
     m_backdrop = CommonDialog::Create(m_paintManager, m_builderCallback, m_currentType);

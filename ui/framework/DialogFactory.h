@@ -28,7 +28,7 @@ class QBTWindowBase;
 struct DialogBuildContext {
     DuiLib::CPaintManagerUI* paintManager = nullptr;
     DuiLib::IDialogBuilderCallback* builderCallback = nullptr;
-    int dialogType = 0;
+    DialogType dialogType = DialogType::None;
     Bsx::CStringT text;
     // The connecting dialog (type 1): no text, only the animation; a transparent backdrop; its
     // time-out in ms (0: none; the factory closes it when the time is up).
@@ -69,14 +69,14 @@ public:
     // Tests only: the factory otherwise lives until the process ends.
     static void DestroyInstance();
 
-    static void RegisterCommonDialogFill(int type, CommonDialogFill fill);
-    static void RegisterOwnDialog(int type, OwnDialogBuilder builder);
-    static void RegisterOwnDialogReinit(int type, OwnDialogReinit reinit);
-    static void RegisterWindowDialog(int type, WindowDialogBuilder builder);
-    static void RegisterCommonDialogSteps(int type, CommonDialogSteps steps);
+    static void RegisterCommonDialogFill(DialogType type, CommonDialogFill fill);
+    static void RegisterOwnDialog(DialogType type, OwnDialogBuilder builder);
+    static void RegisterOwnDialogReinit(DialogType type, OwnDialogReinit reinit);
+    static void RegisterWindowDialog(DialogType type, WindowDialogBuilder builder);
+    static void RegisterCommonDialogSteps(DialogType type, CommonDialogSteps steps);
     static void ClearRegistrations();
     // The fill registered for a type (empty when none).
-    [[nodiscard]] static CommonDialogFill GetCommonDialogFill(int type);
+    [[nodiscard]] static CommonDialogFill GetCommonDialogFill(DialogType type);
 
     ~DialogFactory() override;
     DialogFactory(const DialogFactory&) = delete;
@@ -85,8 +85,8 @@ public:
     void Init(DuiLib::CPaintManagerUI* paintManager, DuiLib::CContainerUI* dialogContainer,
               DuiLib::IDialogBuilderCallback* builderCallback);
 
-    void ShowDialog(int type, ShowDialogOptions options, Bsx::CStringT text) override;
-    void CloseDialog(int type) override;
+    void ShowDialog(DialogType type, ShowDialogOptions options, Bsx::CStringT text) override;
+    void CloseDialog(DialogType type) override;
     void CloseAllDialogs(bool force) override;
     void CloseDialogsExceptInMeeting() override;
     // The settings pages' dialogs (passcode, renames, device dialogs) yield to a ringing call or
@@ -94,9 +94,10 @@ public:
     // opened while it is up. The meeting's own dialogs stay, under the invitation.
     void CloseDialogsUnderRingingCall();
     [[nodiscard]] bool IsNoBlockingDialogShown() const override;
-    [[nodiscard]] bool IsDialogVisible(int kind) const;
-    void SwitchDialog(int type, bool show, Bsx::CStringT text);
-    void SetDialogShown(int type, bool shown);
+    // Whether the dialog of type 7, 12, 20 or 41 is on screen (false for any other type).
+    [[nodiscard]] bool IsDialogVisible(DialogType type) const;
+    void SwitchDialog(DialogType type, bool show, Bsx::CStringT text);
+    void SetDialogShown(DialogType type, bool shown);
     void RestackDialogs();
 
     void ShowConnectingDialog(Bsx::CStringT text, ConnectingDialogOptions options, int seconds) override;
@@ -277,13 +278,13 @@ public:
     [[nodiscard]] DuiLib::CPaintManagerUI* GetPaintManager() const { return m_paintManager; }
     [[nodiscard]] DuiLib::IDialogBuilderCallback* GetBuilderCallback() const { return m_builderCallback; }
     [[nodiscard]] DuiLib::CContainerUI* GetDialogContainer() const override { return m_dialogContainer; }
-    [[nodiscard]] int GetCurrentDialogType() const override { return m_currentType; }
-    [[nodiscard]] int GetPreviousDialogType() const { return m_previousType; }
+    [[nodiscard]] DialogType GetCurrentDialogType() const override { return m_currentType; }
+    [[nodiscard]] DialogType GetPreviousDialogType() const { return m_previousType; }
     [[nodiscard]] int GetShownCount() const { return m_shownCount; }
-    [[nodiscard]] bool IsDialogShown(int type) const override;
+    [[nodiscard]] bool IsDialogShown(DialogType type) const override;
     // The dialog object of a type, null when absent.
-    [[nodiscard]] DuiLib::CControlUI* GetDialog(int type) const;
-    [[nodiscard]] CommonDialog* GetCommonDialog(int type) const;
+    [[nodiscard]] DuiLib::CControlUI* GetDialog(DialogType type) const;
+    [[nodiscard]] CommonDialog* GetCommonDialog(DialogType type) const;
     [[nodiscard]] CommonDialog* GetBackdrop() const { return m_backdrop; }
     // The cancel (2063) and OK (2359) texts, read when a dialog is filled: the factory may exist
     // before the string table of the UI language is chosen, or the language may change.
@@ -302,31 +303,34 @@ protected:
 private:
     DialogFactory();
 
-    DuiLib::CControlUI* BuildDialog(int type, const Bsx::CStringT& text);
+    DuiLib::CControlUI* BuildDialog(DialogType type, const Bsx::CStringT& text);
     DuiLib::CControlUI* BuildDialog(const DialogBuildContext& context);
-    void AddDialog(int type, DuiLib::CControlUI* dialog);
-    void RemoveDialog(int type);
-    void BuildCommonDialog(int type, bool show, const Bsx::CStringT& text);
-    void ShowOwnOnlyDialog(int type, const Bsx::CStringT& text);
-    void CloseOwnOnlyDialog(int type);
-    void ShowWindowDialog(int type);
-    void HideWindowDialog(int type, bool destroy);
-    void SetShownFlagDirect(int type, bool shown);
-    static bool IsValidType(int type) { return type >= kFirstDialogType && type <= kLastDialogType; }
+    void AddDialog(DialogType type, DuiLib::CControlUI* dialog);
+    void RemoveDialog(DialogType type);
+    void BuildCommonDialog(DialogType type, bool show, const Bsx::CStringT& text);
+    void ShowOwnOnlyDialog(DialogType type, const Bsx::CStringT& text);
+    void CloseOwnOnlyDialog(DialogType type);
+    void ShowWindowDialog(DialogType type);
+    void HideWindowDialog(DialogType type, bool destroy);
+    void SetShownFlagDirect(DialogType type, bool shown);
+    static bool IsValidType(DialogType type)
+    {
+        return TypeNumber(type) >= kFirstDialogType && TypeNumber(type) <= kLastDialogType;
+    }
 
     Bsx::CStringT m_className{L"DialogFactory"};
     std::vector<std::string> m_unshown;
     DuiLib::CPaintManagerUI* m_paintManager = nullptr;
     DuiLib::CContainerUI* m_dialogContainer = nullptr;
     DuiLib::IDialogBuilderCallback* m_builderCallback = nullptr;
-    int m_currentType = 0;
-    int m_previousType = 0;
+    DialogType m_currentType = DialogType::None;
+    DialogType m_previousType = DialogType::None;
     int m_shownCount = 0;
-    std::map<int, bool> m_shownFlags;
+    std::map<DialogType, bool> m_shownFlags;
     std::array<DuiLib::CControlUI*, kLastDialogType + 1> m_dialogs{};
     CommonDialog* m_backdrop = nullptr;
     // Window dialogs (27, 28): created on first show and kept.
-    std::map<int, std::unique_ptr<QBTWindowBase>> m_windows;
+    std::map<DialogType, std::unique_ptr<QBTWindowBase>> m_windows;
     uintptr_t m_connectingTimer = 0;
     // Ticks every second while a lock-passcode dialog waits for the guard.
     uintptr_t m_passcodeWaitTimer = 0;

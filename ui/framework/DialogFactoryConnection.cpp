@@ -99,7 +99,7 @@ void DialogFactory::InitProxyAuthDialog(CommonDialog& dialog, const Bsx::CString
 
 bool DialogFactory::OnNotify_ProxyAuthDialogTextChanged(DuiLib::TNotifyUI* msg)
 {
-    CommonDialog* dialog = GetCommonDialog(DialogProxyAuth);
+    CommonDialog* dialog = GetCommonDialog(DialogType::ProxyAuth);
     if (IsTextChanged(msg) && dialog)
         dialog->EnableSecondButton(!dialog->GetInputText().empty() && !dialog->GetPasswordText().empty());
     return true;
@@ -109,19 +109,19 @@ bool DialogFactory::OnNotify_ProxyAuthDialogFirstButtonClick(DuiLib::TNotifyUI* 
 {
     if (!IsClick(msg))
         return true;
-    CloseDialog(DialogProxyAuth);
+    CloseDialog(DialogType::ProxyAuth);
     AnswerProxy({}, {}, true);
     return true;
 }
 
 bool DialogFactory::OnNotify_ProxyAuthDialogSecondButtonClick(DuiLib::TNotifyUI* msg)
 {
-    CommonDialog* dialog = GetCommonDialog(DialogProxyAuth);
+    CommonDialog* dialog = GetCommonDialog(DialogType::ProxyAuth);
     if (!IsClick(msg) || !dialog)
         return true;
     const Bsx::CStringT user = dialog->GetInputText();
     const Bsx::CStringT password = dialog->GetPasswordText();
-    CloseDialog(DialogProxyAuth);
+    CloseDialog(DialogType::ProxyAuth);
     AnswerProxy(user, password, false);
     return true;
 }
@@ -144,7 +144,7 @@ bool DialogFactory::OnNotify_ConnectionClosedDialogFirstButtonClick(DuiLib::TNot
 {
     if (!IsClick(msg))
         return true;
-    CloseDialog(DialogConnectionClosed);
+    CloseDialog(DialogType::ConnectionClosed);
     (void)QBTController::GetInstance()->Reconnect();
     return true;
 }
@@ -153,9 +153,9 @@ bool DialogFactory::OnNotify_ConnectionClosedDialogSecondButtonClick(DuiLib::TNo
 {
     if (!IsClick(msg))
         return true;
-    CloseDialog(DialogConnectionClosed);
+    CloseDialog(DialogType::ConnectionClosed);
     QBTController::GetInstance()->Logout();
-    PageController::GetInstance()->ShowPage(PageLoginWithEmail, true, {});
+    PageController::GetInstance()->ShowPage(PageType::LoginWithEmail, true, {});
     return true;
 }
 
@@ -188,7 +188,7 @@ bool DialogFactory::OnNotify_SignedInElsewhereDialogFirstButtonClick(DuiLib::TNo
     if (!IsClick(msg))
         return true;
     QBTAppData::GetInstance()->SetIntValue(1, K::Key_DialogActionType);
-    ShowDialog(DialogConfirmPasscode, {.closeCurrent = true, .rememberPrevious = true, .force = true}, {});
+    ShowDialog(DialogType::ConfirmPasscode, {.closeCurrent = true, .rememberPrevious = true, .force = true}, {});
     return true;
 }
 
@@ -196,7 +196,7 @@ bool DialogFactory::OnNotify_SignedInElsewhereDialogSecondButtonClick(DuiLib::TN
 {
     if (!IsClick(msg))
         return true;
-    CloseDialog(DialogSignedInElsewhere);
+    CloseDialog(DialogType::SignedInElsewhere);
     (void)QBTController::GetInstance()->Reconnect();
     return true;
 }
@@ -225,13 +225,13 @@ void DialogFactory::InitCameraPresetRenameDialog(CommonDialog& dialog, const Bsx
 bool DialogFactory::OnNotify_CameraPresetRenameDialogFirstButtonClick(DuiLib::TNotifyUI* msg)
 {
     if (IsClick(msg))
-        CloseDialog(DialogCameraPresetRename);
+        CloseDialog(DialogType::CameraPresetRename);
     return true;
 }
 
 bool DialogFactory::OnNotify_CameraPresetRenameDialogSecondButtonClick(DuiLib::TNotifyUI* msg)
 {
-    CommonDialog* dialog = GetCommonDialog(DialogCameraPresetRename);
+    CommonDialog* dialog = GetCommonDialog(DialogType::CameraPresetRename);
     if (!IsClick(msg) || !dialog)
         return true;
     const int index = QBTAppData::GetInstance()->GetIntValue(K::Key_DialogActionData);
@@ -241,7 +241,7 @@ bool DialogFactory::OnNotify_CameraPresetRenameDialogSecondButtonClick(DuiLib::T
     (void)QBTController::GetInstance()->RenameCameraPreset(index, name);
     QBTAppData::GetInstance()->SetCameraPresetName(index, Bsx::WideToUtf8(name));
     Post(QBTNotificationId::CameraPresetRenamed);
-    CloseDialog(DialogCameraPresetRename);
+    CloseDialog(DialogType::CameraPresetRename);
     return true;
 }
 
@@ -267,18 +267,18 @@ void DialogFactory::InitDeviceRenameDialog(CommonDialog& dialog, const Bsx::CStr
 bool DialogFactory::OnNotify_DeviceRenameDialogFirstButtonClick(DuiLib::TNotifyUI* msg)
 {
     if (IsClick(msg))
-        CloseDialog(DialogDeviceRename);
+        CloseDialog(DialogType::DeviceRename);
     return true;
 }
 
 bool DialogFactory::OnNotify_DeviceRenameDialogSecondButtonClick(DuiLib::TNotifyUI* msg)
 {
-    CommonDialog* dialog = GetCommonDialog(DialogDeviceRename);
+    CommonDialog* dialog = GetCommonDialog(DialogType::DeviceRename);
     if (!IsClick(msg) || !dialog)
         return true;
     QBTAppData::GetInstance()->SetStringValue(K::Key_DeviceDisplayNewName, dialog->GetInputText());
     Post(QBTNotificationId::DeviceDisplayNameChanged);
-    CloseDialog(DialogDeviceRename);
+    CloseDialog(DialogType::DeviceRename);
     return true;
 }
 
@@ -302,7 +302,7 @@ void DialogFactory::InitUnlockSettingsDialog(CommonDialog& dialog, const Bsx::CS
 
 bool DialogFactory::OnNotify_UnlockSettingsDialogPasswordChanged(DuiLib::TNotifyUI* msg)
 {
-    return OnLockPasscodeChanged(DialogUnlockSettings, msg);
+    return OnLockPasscodeChanged(DialogType::UnlockSettings, msg);
 }
 
 bool DialogFactory::OnNotify_UnlockSettingsDialogFirstButtonClick(DuiLib::TNotifyUI* msg)
@@ -311,13 +311,13 @@ bool DialogFactory::OnNotify_UnlockSettingsDialogFirstButtonClick(DuiLib::TNotif
         return true;
     if (SettingsLock::GetPendingAction() != -1)
         Post(QBTNotificationId::UnlockCancelled);
-    CloseDialog(DialogUnlockSettings);
+    CloseDialog(DialogType::UnlockSettings);
     return true;
 }
 
 bool DialogFactory::OnNotify_UnlockSettingsDialogSecondButtonClick(DuiLib::TNotifyUI* msg)
 {
-    CommonDialog* dialog = GetCommonDialog(DialogUnlockSettings);
+    CommonDialog* dialog = GetCommonDialog(DialogType::UnlockSettings);
     if (!IsClick(msg) || !dialog)
         return true;
     if (!VerifyLockPasscode(*dialog))
@@ -328,6 +328,6 @@ bool DialogFactory::OnNotify_UnlockSettingsDialogSecondButtonClick(DuiLib::TNoti
     } else {
         Post(QBTNotificationId::UnlockedForPendingAction);
     }
-    CloseDialog(DialogUnlockSettings);
+    CloseDialog(DialogType::UnlockSettings);
     return true;
 }

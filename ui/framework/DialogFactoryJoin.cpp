@@ -46,7 +46,7 @@ void FillHostRequest(CommonDialog& dialog, const Bsx::CStringT& title, UINT firs
     ShowTwoButtons(dialog, Text(firstId), Text(secondId), onFirst, onSecond);
 }
 
-void AnswerAudio(int type, int answer, const char* logText)
+void AnswerAudio(DialogType type, int answer, const char* logText)
 {
     DialogFactory::GetInstance()->CloseDialog(type);
     DialogFactoryJoinLog("RespondToAudioUnmuteRequest", logText);
@@ -80,7 +80,7 @@ void DialogFactory::InitMeetingPasswordDialog(CommonDialog& dialog, const Bsx::C
 
 bool DialogFactory::OnNotify_MeetingPasswordDialogPasswordChanged(DuiLib::TNotifyUI* msg)
 {
-    CommonDialog* dialog = GetCommonDialog(DialogMeetingPassword);
+    CommonDialog* dialog = GetCommonDialog(DialogType::MeetingPassword);
     if (IsTextChanged(msg) && dialog)
         dialog->EnableSecondButton(!dialog->GetPasswordText().empty());
     return true;
@@ -92,13 +92,13 @@ bool DialogFactory::OnNotify_MeetingPasswordDialogFirstButtonClick(DuiLib::TNoti
         return true;
     if (IQBTAppService* service = Service())
         service->LeaveJoiningMeeting();
-    CloseDialog(DialogMeetingPassword);
+    CloseDialog(DialogType::MeetingPassword);
     return true;
 }
 
 bool DialogFactory::OnNotify_MeetingPasswordDialogSecondButtonClick(DuiLib::TNotifyUI* msg)
 {
-    CommonDialog* dialog = GetCommonDialog(DialogMeetingPassword);
+    CommonDialog* dialog = GetCommonDialog(DialogType::MeetingPassword);
     if (!IsClick(msg) || !dialog)
         return true;
     const int sent = QBTController::GetInstance()->SendMeetingPassword(dialog->GetPasswordText());
@@ -135,7 +135,7 @@ bool DialogFactory::OnNotify_WaitingForHostDialogSingleButtonClick(DuiLib::TNoti
         return true;
     QBTAppData::GetInstance()->SetBoolValue(false, K::Key_WaitingForHost);
     LeaveWaitingMeeting();
-    CloseDialog(DialogWaitingForHost);
+    CloseDialog(DialogType::WaitingForHost);
     return true;
 }
 
@@ -145,7 +145,7 @@ bool DialogFactory::OnNotify_WaitingForHostFreeDialogSingleButtonClick(DuiLib::T
         return true;
     QBTAppData::GetInstance()->SetBoolValue(false, K::Key_WaitingForHostFreeShowing);
     LeaveWaitingMeeting();
-    CloseDialog(DialogWaitingForHostFree);
+    CloseDialog(DialogType::WaitingForHostFree);
     return true;
 }
 
@@ -167,9 +167,9 @@ void DialogFactory::ShowWaitingForHostDialog()
     (void)store->GetBoolValue(K::Key_WaitingForHostFreeShowing, freeShowing);
     (void)store->GetBoolValue(K::Key_WaitingForHost, waiting);
     if (freeShowing)
-        ShowDialog(DialogWaitingForHostFree, {.closeCurrent = true, .force = true}, {});
+        ShowDialog(DialogType::WaitingForHostFree, {.closeCurrent = true, .force = true}, {});
     else if (waiting)
-        ShowDialog(DialogWaitingForHost, {.closeCurrent = true, .force = true}, {});
+        ShowDialog(DialogType::WaitingForHost, {.closeCurrent = true, .force = true}, {});
 }
 
 // ----- 24, 25, 26: the host's requests --------------------------------------------------------
@@ -185,7 +185,7 @@ bool DialogFactory::OnNotify_HostAskStartVideoDialogFirstButtonClick(DuiLib::TNo
 {
     if (!IsClick(msg))
         return true;
-    CloseDialog(DialogHostAskStartVideo);
+    CloseDialog(DialogType::HostAskStartVideo);
     if (IQBTAppService* service = Service())
         service->RespondToVideoUnmuteRequest(0);
     return true;
@@ -195,7 +195,7 @@ bool DialogFactory::OnNotify_HostAskStartVideoDialogSecondButtonClick(DuiLib::TN
 {
     if (!IsClick(msg))
         return true;
-    CloseDialog(DialogHostAskStartVideo);
+    CloseDialog(DialogType::HostAskStartVideo);
     if (IQBTAppService* service = Service())
         service->RespondToVideoUnmuteRequest(1);
     return true;
@@ -211,14 +211,14 @@ void DialogFactory::InitHostAskUnmuteDialog(CommonDialog& dialog, const Bsx::CSt
 bool DialogFactory::OnNotify_HostAskUnmuteDialogFirstButtonClick(DuiLib::TNotifyUI* msg)
 {
     if (IsClick(msg))
-        AnswerAudio(DialogHostAskUnmute, 0, "user do unmute myself");
+        AnswerAudio(DialogType::HostAskUnmute, 0, "user do unmute myself");
     return true;
 }
 
 bool DialogFactory::OnNotify_HostAskUnmuteDialogSecondButtonClick(DuiLib::TNotifyUI* msg)
 {
     if (IsClick(msg))
-        AnswerAudio(DialogHostAskUnmute, 1, "user do stay muted");
+        AnswerAudio(DialogType::HostAskUnmute, 1, "user do stay muted");
     return true;
 }
 
@@ -232,14 +232,14 @@ void DialogFactory::InitHostAskUnmuteSecondDialog(CommonDialog& dialog, const Bs
 bool DialogFactory::OnNotify_HostAskUnmuteSecondDialogFirstButtonClick(DuiLib::TNotifyUI* msg)
 {
     if (IsClick(msg))
-        AnswerAudio(DialogHostAskUnmuteSecond, 0, "user do unmute myself");
+        AnswerAudio(DialogType::HostAskUnmuteSecond, 0, "user do unmute myself");
     return true;
 }
 
 bool DialogFactory::OnNotify_HostAskUnmuteSecondDialogSecondButtonClick(DuiLib::TNotifyUI* msg)
 {
     if (IsClick(msg))
-        AnswerAudio(DialogHostAskUnmuteSecond, 1, "user do stay muted");
+        AnswerAudio(DialogType::HostAskUnmuteSecond, 1, "user do stay muted");
     return true;
 }
 
@@ -265,7 +265,7 @@ bool DialogFactory::OnNotify_UnlockMeetingToInviteDialogFirstButtonClick(DuiLib:
     if (!IsClick(msg))
         return true;
     QBTAppData::GetInstance()->SetBoolValue(false, K::Key_IsUnlockMeetingByInvite);
-    CloseDialog(DialogUnlockMeetingToInvite);
+    CloseDialog(DialogType::UnlockMeetingToInvite);
     ShowPreviousDialog();
     return true;
 }
@@ -274,7 +274,7 @@ bool DialogFactory::OnNotify_UnlockMeetingToInviteDialogSecondButtonClick(DuiLib
 {
     if (!IsClick(msg))
         return true;
-    CloseDialog(DialogUnlockMeetingToInvite);
+    CloseDialog(DialogType::UnlockMeetingToInvite);
     ShowPreviousDialog();
     QBTAppData::GetInstance()->SetBoolValue(true, K::Key_IsUnlockMeetingByInvite);
     if (IQBTAppService* service = Service())
@@ -286,7 +286,7 @@ bool DialogFactory::OnNotify_UnlockMeetingToInviteDialogSingleButtonClick(DuiLib
 {
     if (!IsClick(msg))
         return true;
-    CloseDialog(DialogUnlockMeetingToInvite);
+    CloseDialog(DialogType::UnlockMeetingToInvite);
     ShowPreviousDialog();
     return true;
 }
@@ -326,7 +326,7 @@ bool DialogFactory::OnNotify_RoomYesNoPromptDialogFirstButtonClick(DuiLib::TNoti
         return true;
     if (IQBTAppService* service = Service())
         service->AnswerRoomYesNoPrompt(0);
-    CloseDialog(DialogRoomYesNoPrompt);
+    CloseDialog(DialogType::RoomYesNoPrompt);
     return true;
 }
 
@@ -336,7 +336,7 @@ bool DialogFactory::OnNotify_RoomYesNoPromptDialogSecondButtonClick(DuiLib::TNot
         return true;
     if (IQBTAppService* service = Service())
         service->AnswerRoomYesNoPrompt(1);
-    CloseDialog(DialogRoomYesNoPrompt);
+    CloseDialog(DialogType::RoomYesNoPrompt);
     return true;
 }
 
@@ -359,7 +359,7 @@ bool DialogFactory::OnNotify_ParticipantsMenuConfirmDialogFirstButtonClick(DuiLi
         return true;
     if (IQBTAppService* service = Service())
         (void)service->AnswerParticipantsMenuConfirm(1);
-    CloseDialog(DialogParticipantsMenuConfirm);
+    CloseDialog(DialogType::ParticipantsMenuConfirm);
     return true;
 }
 
@@ -369,6 +369,6 @@ bool DialogFactory::OnNotify_ParticipantsMenuConfirmDialogSecondButtonClick(DuiL
         return true;
     if (IQBTAppService* service = Service())
         (void)service->AnswerParticipantsMenuConfirm(0);
-    CloseDialog(DialogParticipantsMenuConfirm);
+    CloseDialog(DialogType::ParticipantsMenuConfirm);
     return true;
 }

@@ -95,7 +95,7 @@ void DialogFactory::InitClaimHostDialog(CommonDialog& dialog, const Bsx::CString
 
 bool DialogFactory::OnNotify_ClaimHostDialogInputChanged(DuiLib::TNotifyUI* msg)
 {
-    CommonDialog* dialog = GetCommonDialog(DialogClaimHost);
+    CommonDialog* dialog = GetCommonDialog(DialogType::ClaimHost);
     if (!IsTextChanged(msg) || !dialog)
         return true;
     dialog->EnableSecondButton(dialog->GetInputText().size() >= kClaimHostMinChars);
@@ -105,18 +105,18 @@ bool DialogFactory::OnNotify_ClaimHostDialogInputChanged(DuiLib::TNotifyUI* msg)
 bool DialogFactory::OnNotify_ClaimHostDialogFirstButtonClick(DuiLib::TNotifyUI* msg)
 {
     if (IsClick(msg))
-        CloseDialog(DialogClaimHost);
+        CloseDialog(DialogType::ClaimHost);
     return true;
 }
 
 bool DialogFactory::OnNotify_ClaimHostDialogSecondButtonClick(DuiLib::TNotifyUI* msg)
 {
-    CommonDialog* dialog = GetCommonDialog(DialogClaimHost);
+    CommonDialog* dialog = GetCommonDialog(DialogType::ClaimHost);
     if (!IsClick(msg) || !dialog)
         return true;
     const Bsx::CStringT key = dialog->GetInputText();
     (void)QBTController::GetInstance()->ClaimHost(key);
-    CloseDialog(DialogClaimHost);
+    CloseDialog(DialogType::ClaimHost);
     return true;
 }
 
@@ -139,7 +139,7 @@ void DialogFactory::InitParticipantActionConfirmDialog(CommonDialog& dialog, con
 bool DialogFactory::OnNotify_ParticipantActionConfirmDialogFirstButtonClick(DuiLib::TNotifyUI* msg)
 {
     if (IsClick(msg))
-        CloseDialog(DialogParticipantActionConfirm);
+        CloseDialog(DialogType::ParticipantActionConfirm);
     return true;
 }
 
@@ -172,7 +172,7 @@ bool DialogFactory::OnNotify_ParticipantActionConfirmDialogSecondButtonClick(Dui
     default:
         break;
     }
-    CloseDialog(DialogParticipantActionConfirm);
+    CloseDialog(DialogType::ParticipantActionConfirm);
     return true;
 }
 
@@ -197,7 +197,7 @@ void DialogFactory::InitRecordingEmailInputDialog(CommonDialog& dialog, const Bs
 
 bool DialogFactory::OnNotify_RecordingEmailInputDialogInputChanged(DuiLib::TNotifyUI* msg)
 {
-    CommonDialog* dialog = GetCommonDialog(DialogRecordingEmailInput);
+    CommonDialog* dialog = GetCommonDialog(DialogType::RecordingEmailInput);
     if (IsTextChanged(msg) && dialog)
         dialog->EnableSecondButton(QBTUtils::IsValidEmail(dialog->GetInputText()));
     return true;
@@ -206,13 +206,13 @@ bool DialogFactory::OnNotify_RecordingEmailInputDialogInputChanged(DuiLib::TNoti
 bool DialogFactory::OnNotify_RecordingEmailInputDialogFirstButtonClick(DuiLib::TNotifyUI* msg)
 {
     if (IsClick(msg))
-        CloseDialog(DialogRecordingEmailInput);
+        CloseDialog(DialogType::RecordingEmailInput);
     return true;
 }
 
 bool DialogFactory::OnNotify_RecordingEmailInputDialogSecondButtonClick(DuiLib::TNotifyUI* msg)
 {
-    CommonDialog* dialog = GetCommonDialog(DialogRecordingEmailInput);
+    CommonDialog* dialog = GetCommonDialog(DialogType::RecordingEmailInput);
     if (!IsClick(msg) || !dialog)
         return true;
     const Bsx::CStringT address = dialog->GetInputText();
@@ -226,7 +226,7 @@ bool DialogFactory::OnNotify_RecordingEmailInputDialogSecondButtonClick(DuiLib::
         return true;
     QBTController::GetInstance()->SetCloudRecordingNotificationEmail(number, address, Bsx::Utf8ToWide(meeting.text0));
     QBTAppData::GetInstance()->SetStringValue(K::Key_RecordingNotificationEmail, address);
-    CloseDialog(DialogRecordingEmailInput);
+    CloseDialog(DialogType::RecordingEmailInput);
     return true;
 }
 
@@ -244,7 +244,7 @@ void DialogFactory::InitRecordingEmailNoticeDialog(CommonDialog& dialog, const B
 bool DialogFactory::OnNotify_RecordingEmailNoticeDialogSingleButtonClick(DuiLib::TNotifyUI* msg)
 {
     if (IsClick(msg))
-        CloseDialog(DialogRecordingEmailNotice);
+        CloseDialog(DialogType::RecordingEmailNotice);
     return true;
 }
 
@@ -269,7 +269,7 @@ void DialogFactory::InitRecordingConfirmDialog(CommonDialog& dialog, const Bsx::
 bool DialogFactory::OnNotify_RecordingConfirmDialogFirstButtonClick(DuiLib::TNotifyUI* msg)
 {
     if (IsClick(msg))
-        CloseDialog(DialogRecordingConfirm);
+        CloseDialog(DialogType::RecordingConfirm);
     return true;
 }
 
@@ -279,7 +279,7 @@ bool DialogFactory::OnNotify_RecordingConfirmDialogSecondButtonClick(DuiLib::TNo
         return true;
     if (IQBTAppService* service = Service())
         service->SetMeetingRecording(1, 0);
-    CloseDialog(DialogRecordingConfirm);
+    CloseDialog(DialogType::RecordingConfirm);
     return true;
 }
 
@@ -299,7 +299,7 @@ void DialogFactory::InitSharingNoticeDialog(CommonDialog& dialog, const Bsx::CSt
 bool DialogFactory::OnNotify_SharingNoticeDialogFirstButtonClick(DuiLib::TNotifyUI* msg)
 {
     if (IsClick(msg))
-        CloseDialog(DialogSharingNotice);
+        CloseDialog(DialogType::SharingNotice);
     return true;
 }
 
@@ -307,7 +307,7 @@ bool DialogFactory::OnNotify_SharingNoticeDialogSecondButtonClick(DuiLib::TNotif
 {
     if (!IsClick(msg))
         return true;
-    CloseDialog(DialogSharingNotice);
+    CloseDialog(DialogType::SharingNotice);
     Post(QBTNotificationId::SharingNoticeAcknowledged, 0);
     return true;
 }
@@ -328,7 +328,7 @@ bool DialogFactory::OnNotify_MultiShareConfirmDialogFirstButtonClick(DuiLib::TNo
 {
     if (!IsClick(msg))
         return true;
-    CloseDialog(DialogMultiShareConfirm);
+    CloseDialog(DialogType::MultiShareConfirm);
     Post(QBTNotificationId::MultiShareAnswer, 0);
     return true;
 }
@@ -337,7 +337,7 @@ bool DialogFactory::OnNotify_MultiShareConfirmDialogSecondButtonClick(DuiLib::TN
 {
     if (!IsClick(msg))
         return true;
-    CloseDialog(DialogMultiShareConfirm);
+    CloseDialog(DialogType::MultiShareConfirm);
     Post(QBTNotificationId::MultiShareAnswer, 1);
     return true;
 }

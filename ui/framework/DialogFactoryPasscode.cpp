@@ -102,21 +102,21 @@ void DialogFactory::InitConfirmPasscodeDialog(CommonDialog& dialog, const Bsx::C
 
 bool DialogFactory::OnNotify_ConfirmPasscodeDialogPasswordChanged(DuiLib::TNotifyUI* msg)
 {
-    return OnLockPasscodeChanged(DialogConfirmPasscode, msg);
+    return OnLockPasscodeChanged(DialogType::ConfirmPasscode, msg);
 }
 
 bool DialogFactory::OnNotify_ConfirmPasscodeDialogFirstButtonClick(DuiLib::TNotifyUI* msg)
 {
     if (!IsClick(msg))
         return true;
-    CloseDialog(DialogConfirmPasscode);
+    CloseDialog(DialogType::ConfirmPasscode);
     ShowPreviousDialog();
     return true;
 }
 
 bool DialogFactory::OnNotify_ConfirmPasscodeDialogSecondButtonClick(DuiLib::TNotifyUI* msg)
 {
-    CommonDialog* dialog = GetCommonDialog(DialogConfirmPasscode);
+    CommonDialog* dialog = GetCommonDialog(DialogType::ConfirmPasscode);
     if (!IsClick(msg) || !dialog)
         return true;
     if (!VerifyLockPasscode(*dialog))
@@ -152,7 +152,7 @@ bool DialogFactory::OnNotify_ConfirmPasscodeDialogSecondButtonClick(DuiLib::TNot
         break;
     }
     // The tip of an unreachable PC may already stand above: close only this type.
-    CloseDialog(DialogConfirmPasscode);
+    CloseDialog(DialogType::ConfirmPasscode);
     return true;
 }
 
@@ -176,7 +176,7 @@ bool DialogFactory::OnNotify_SignInFailedDialogFirstButtonClick(DuiLib::TNotifyU
 {
     if (!IsClick(msg))
         return true;
-    CloseDialog(DialogSignInFailed);
+    CloseDialog(DialogType::SignInFailed);
     (void)QBTController::GetInstance()->ReconnectToRoom();
     return true;
 }
@@ -185,7 +185,7 @@ bool DialogFactory::OnNotify_SignInFailedDialogSecondButtonClick(DuiLib::TNotify
 {
     if (!IsClick(msg))
         return true;
-    CloseDialog(DialogSignInFailed);
+    CloseDialog(DialogType::SignInFailed);
     QBTController::GetInstance()->Logout();
     return true;
 }
@@ -209,7 +209,7 @@ bool DialogFactory::OnNotify_RoomSignedOutDialogSingleButtonClick(DuiLib::TNotif
 {
     if (!IsClick(msg))
         return true;
-    CloseDialog(DialogRoomSignedOut);
+    CloseDialog(DialogType::RoomSignedOut);
     ShowPreviousDialog();
     QBTController::GetInstance()->Logout();
     return true;

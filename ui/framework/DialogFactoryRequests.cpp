@@ -70,7 +70,7 @@ bool DialogFactory::OnNotify_TrustCertificateDialogFirstButtonClick(DuiLib::TNot
     if (!IsClick(msg))
         return true;
     m_trustAnswered = true;
-    CloseDialog(DialogTrustCertificate);
+    CloseDialog(DialogType::TrustCertificate);
     QBTController::GetInstance()->AnswerCertificateTrust(true);
     return true;
 }
@@ -80,14 +80,14 @@ bool DialogFactory::OnNotify_TrustCertificateDialogSecondButtonClick(DuiLib::TNo
     if (!IsClick(msg))
         return true;
     m_trustAnswered = true;
-    CloseDialog(DialogTrustCertificate);
+    CloseDialog(DialogType::TrustCertificate);
     QBTController::GetInstance()->AnswerCertificateTrust(false);
     return true;
 }
 
 void DialogFactory::AnswerTrustQuestionIfOpen()
 {
-    if (m_trustAnswered || !GetDialog(DialogTrustCertificate))
+    if (m_trustAnswered || !GetDialog(DialogType::TrustCertificate))
         return;
     m_trustAnswered = true;
     QBT_LOG(logging::LOG_INFO) << "[WinQBT]"
@@ -162,7 +162,7 @@ bool DialogFactory::OnNotify_ScreenSourceConfirmDialogFirstButtonClick(DuiLib::T
 {
     if (!IsClick(msg))
         return true;
-    CloseDialog(DialogScreenSourceConfirm);
+    CloseDialog(DialogType::ScreenSourceConfirm);
     Post(QBTNotificationId::ScreenSourceAnswer, 0);
     return true;
 }
@@ -171,7 +171,7 @@ bool DialogFactory::OnNotify_ScreenSourceConfirmDialogSecondButtonClick(DuiLib::
 {
     if (!IsClick(msg))
         return true;
-    CloseDialog(DialogScreenSourceConfirm);
+    CloseDialog(DialogType::ScreenSourceConfirm);
     Post(QBTNotificationId::ScreenSourceAnswer, 1);
     return true;
 }
@@ -190,7 +190,7 @@ bool DialogFactory::OnNotify_ScreenSourceConfirmSecondDialogFirstButtonClick(Dui
 {
     if (!IsClick(msg))
         return true;
-    CloseDialog(DialogScreenSourceConfirmSecond);
+    CloseDialog(DialogType::ScreenSourceConfirmSecond);
     Post(QBTNotificationId::SecondScreenSourceAnswer, 0);
     return true;
 }
@@ -199,7 +199,7 @@ bool DialogFactory::OnNotify_ScreenSourceConfirmSecondDialogSecondButtonClick(Du
 {
     if (!IsClick(msg))
         return true;
-    CloseDialog(DialogScreenSourceConfirmSecond);
+    CloseDialog(DialogType::ScreenSourceConfirmSecond);
     Post(QBTNotificationId::SecondScreenSourceAnswer, 1);
     return true;
 }

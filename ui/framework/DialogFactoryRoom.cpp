@@ -94,7 +94,7 @@ void DialogFactory::InitEndBookingConfirmDialog(CommonDialog& dialog, const Bsx:
     default:
         // Not a booking the panel may show: gone before it is seen.
         win::MessageLoop::Current()->PostTask(
-            [] { DialogFactory::GetInstance()->CloseDialog(DialogEndBookingConfirm); });
+            [] { DialogFactory::GetInstance()->CloseDialog(DialogType::EndBookingConfirm); });
         return;
     }
 }
@@ -103,7 +103,7 @@ bool DialogFactory::OnNotify_EndBookingConfirmDialogFirstButtonClick(DuiLib::TNo
 {
     if (!IsClick(msg))
         return true;
-    CloseDialog(DialogEndBookingConfirm);
+    CloseDialog(DialogType::EndBookingConfirm);
     QBTAppData::GetInstance()->SetSelectedMeeting(MeetingItem{});
     return true;
 }
@@ -112,7 +112,7 @@ bool DialogFactory::OnNotify_EndBookingConfirmDialogSecondButtonClick(DuiLib::TN
 {
     if (!IsClick(msg))
         return true;
-    CloseDialog(DialogEndBookingConfirm);
+    CloseDialog(DialogType::EndBookingConfirm);
     QBTAppData* store = QBTAppData::GetInstance();
     const MeetingItem booking = store->GetSelectedMeeting();
     const MeetingInfo meeting = store->GetMeetingInfo();
@@ -143,7 +143,7 @@ void DialogFactory::InitPanelNoticeDialog(CommonDialog& dialog, const Bsx::CStri
 bool DialogFactory::OnNotify_PanelNoticeDialogSingleButtonClick(DuiLib::TNotifyUI* msg)
 {
     if (IsClick(msg))
-        CloseDialog(DialogPanelNotice);
+        CloseDialog(DialogType::PanelNotice);
     return true;
 }
 
@@ -169,19 +169,19 @@ void DialogFactory::InitWindowsLogOffDialog(CommonDialog& dialog, const Bsx::CSt
 
 bool DialogFactory::OnNotify_WindowsLogOffDialogPasswordChanged(DuiLib::TNotifyUI* msg)
 {
-    return OnLockPasscodeChanged(DialogWindowsLogOff, msg);
+    return OnLockPasscodeChanged(DialogType::WindowsLogOff, msg);
 }
 
 bool DialogFactory::OnNotify_WindowsLogOffDialogFirstButtonClick(DuiLib::TNotifyUI* msg)
 {
     if (IsClick(msg))
-        CloseDialog(DialogWindowsLogOff);
+        CloseDialog(DialogType::WindowsLogOff);
     return true;
 }
 
 bool DialogFactory::OnNotify_WindowsLogOffDialogSecondButtonClick(DuiLib::TNotifyUI* msg)
 {
-    CommonDialog* dialog = GetCommonDialog(DialogWindowsLogOff);
+    CommonDialog* dialog = GetCommonDialog(DialogType::WindowsLogOff);
     if (!IsClick(msg) || !dialog)
         return true;
     if (VerifyLockPasscode(*dialog))
@@ -209,7 +209,7 @@ bool DialogFactory::OnNotify_NewRoomSignInDialogFirstButtonClick(DuiLib::TNotify
 {
     if (!IsClick(msg))
         return true;
-    CloseDialog(DialogNewRoomSignIn);
+    CloseDialog(DialogType::NewRoomSignIn);
     Post(QBTNotificationId::SignOut);
     return true;
 }
@@ -218,7 +218,7 @@ bool DialogFactory::OnNotify_NewRoomSignInDialogSecondButtonClick(DuiLib::TNotif
 {
     if (!IsClick(msg))
         return true;
-    CloseDialog(DialogNewRoomSignIn);
+    CloseDialog(DialogType::NewRoomSignIn);
     (void)QBTController::GetInstance()->LoginWithEmail();
     return true;
 }
@@ -241,7 +241,7 @@ bool DialogFactory::OnNotify_RoomDeletedDialogButtonClick(DuiLib::TNotifyUI* msg
 {
     if (!IsClick(msg))
         return true;
-    CloseDialog(DialogRoomDeleted);
+    CloseDialog(DialogType::RoomDeleted);
     QBTController::GetInstance()->Logout();
     return true;
 }
@@ -267,7 +267,7 @@ void DialogFactory::InitInfoNoticeDialog(CommonDialog& dialog, const Bsx::CStrin
 bool DialogFactory::OnNotify_InfoNoticeDialogSingleButtonClick(DuiLib::TNotifyUI* msg)
 {
     if (IsClick(msg))
-        CloseDialog(DialogInfoNotice);
+        CloseDialog(DialogType::InfoNotice);
     return true;
 }
 
@@ -323,7 +323,7 @@ void DialogFactory::InitChangeLockPasscodeDialog(CommonDialog& dialog, const Bsx
 
 bool DialogFactory::UpdateChangeLockPasscodeButton(DuiLib::TNotifyUI* msg)
 {
-    CommonDialog* dialog = GetCommonDialog(DialogChangeLockPasscode);
+    CommonDialog* dialog = GetCommonDialog(DialogType::ChangeLockPasscode);
     if (!IsTextChanged(msg) || !dialog)
         return true;
     if (LockPasscodeGuard::GetInstance().IsWaiting()) {
@@ -337,7 +337,7 @@ bool DialogFactory::UpdateChangeLockPasscodeButton(DuiLib::TNotifyUI* msg)
 bool DialogFactory::OnNotify_ChangeLockPasscodeDialogFirstButtonClick(DuiLib::TNotifyUI* msg)
 {
     if (IsClick(msg))
-        CloseDialog(DialogChangeLockPasscode);
+        CloseDialog(DialogType::ChangeLockPasscode);
     return true;
 }
 
@@ -365,7 +365,7 @@ bool DialogFactory::CheckNewLockPasscodeDiffers(CommonDialog& dialog)
 
 bool DialogFactory::OnNotify_ChangeLockPasscodeDialogSecondButtonClick(DuiLib::TNotifyUI* msg)
 {
-    CommonDialog* dialog = GetCommonDialog(DialogChangeLockPasscode);
+    CommonDialog* dialog = GetCommonDialog(DialogType::ChangeLockPasscode);
     if (!IsClick(msg) || !dialog)
         return true;
     if (LockPasscodeGuard::GetInstance().IsWaiting()) {
@@ -384,7 +384,7 @@ bool DialogFactory::OnNotify_ChangeLockPasscodeDialogSecondButtonClick(DuiLib::T
 
 void DialogFactory::OnPasscodeVerifyResult(int result)
 {
-    CommonDialog* dialog = GetCommonDialog(DialogChangeLockPasscode);
+    CommonDialog* dialog = GetCommonDialog(DialogType::ChangeLockPasscode);
     if (!dialog)
         return;
     if (result == 0) {
@@ -417,12 +417,13 @@ void DialogFactory::RefreshPasscodeWait()
     const Bsx::CStringT countdown =
         waiting ? FormatText(str::kTryAgainInS, std::to_wstring(guard.RemainingSeconds())) : Bsx::CStringT();
     bool anyOpen = false;
-    for (int type : {DialogUnlockSettings, DialogConfirmPasscode, DialogWindowsLogOff, DialogChangeLockPasscode}) {
+    for (DialogType type : {DialogType::UnlockSettings, DialogType::ConfirmPasscode, DialogType::WindowsLogOff,
+                            DialogType::ChangeLockPasscode}) {
         CommonDialog* dialog = GetCommonDialog(type);
         if (!dialog)
             continue;
         anyOpen = true;
-        const bool errorLine = type == DialogChangeLockPasscode;
+        const bool errorLine = type == DialogType::ChangeLockPasscode;
         if (waiting) {
             // The countdown changes every second; the card is measured again only when the line's
             // length changes (a new line, or one digit fewer), so a tick repaints the line alone and

@@ -10,16 +10,17 @@
 
 void RegisterFrameworkDialogs()
 {
-    DialogFactory::RegisterOwnDialog(DialogConnecting, [](const DialogBuildContext& context) -> DuiLib::CControlUI* {
-        auto* dialog = new ConnectingDialog(context.builderCallback, context.paintManager);
-        dialog->SetText(context.text);
-        dialog->SetMode(context.animationOnly ? 1 : 0);
-        dialog->SetTransparent(context.transparent);
-        dialog->SetTimeoutMs(context.timeoutMs);
-        return dialog;
-    });
     DialogFactory::RegisterOwnDialog(
-        DialogCombinedMicConfirm, [](const DialogBuildContext& context) -> DuiLib::CControlUI* {
+        DialogType::Connecting, [](const DialogBuildContext& context) -> DuiLib::CControlUI* {
+            auto* dialog = new ConnectingDialog(context.builderCallback, context.paintManager);
+            dialog->SetText(context.text);
+            dialog->SetMode(context.animationOnly ? 1 : 0);
+            dialog->SetTransparent(context.transparent);
+            dialog->SetTimeoutMs(context.timeoutMs);
+            return dialog;
+        });
+    DialogFactory::RegisterOwnDialog(
+        DialogType::CombinedMicConfirm, [](const DialogBuildContext& context) -> DuiLib::CControlUI* {
             // The dialog belongs to the main window's manager, as the
             // factory's own is.
             return new CombinedMicConfirmDialog(context.text, context.paintManager, context.builderCallback);

@@ -29,10 +29,10 @@ void IPageScrollable::EnableTouchScroll(bool enable)
         m_window = window;
         m_container = GetScrollContainer();
         m_touchId = GetTouchId();
-        m_pageType = 0;
+        m_pageType = PageType::None;
         if (m_container) {
             if (DuiLib::CControlUI* page = PageController::GetInstance()->FindPageOfControl(m_container))
-                m_pageType = static_cast<int>(page->GetTag());
+                m_pageType = static_cast<PageType>(page->GetTag());
         }
         window->AddListener(this);
         window->EnableTouch(m_touchId);
@@ -78,7 +78,7 @@ void IPageScrollable::OnTouchDown(POINT screenPoint)
 {
     if (!m_container || DialogFactory::GetInstance()->GetShownCount() != 0)
         return;
-    if (m_pageType != 0 && !PageController::GetInstance()->IsCurrentPage(m_pageType))
+    if (m_pageType != PageType::None && !PageController::GetInstance()->IsCurrentPage(m_pageType))
         return;
     m_start = screenPoint;
     const POINT client = ToClient(screenPoint);

@@ -4,6 +4,7 @@
 // forwards while the page is visible. Scrolling is vertical only and the content follows the
 // finger. The page supplies the container and its fixed touch id.
 
+#include "core/PageDialogTypes.h"
 #include "duilib/UIlib.h"
 #include "ui/framework/MainWindowEventBase.h"
 
@@ -35,7 +36,7 @@ private:
     DuiLib::CContainerUI* m_container = nullptr;
     bool m_enabled = false;
     int m_touchId = 0;
-    int m_pageType = 0;
+    PageType m_pageType = PageType::None;
     POINT m_start{0, 0};
     SIZE m_startScroll{0, 0};
     bool m_dragging = false;

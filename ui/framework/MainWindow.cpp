@@ -291,7 +291,8 @@ void MainWindow::OnClose()
     data->GetBoolValue(QBTKeyConstants::Key_IsJoinOnlyMode, joinOnly);
     if (!joinOnly && !data->GetLoginInfo().roomLockPasscode.empty()) {
         data->SetIntValue(2, QBTKeyConstants::Key_DialogActionType);
-        DialogFactory::GetInstance()->ShowDialog(DialogConfirmPasscode, {.closeCurrent = true, .force = true}, {});
+        DialogFactory::GetInstance()->ShowDialog(DialogType::ConfirmPasscode, {.closeCurrent = true, .force = true},
+                                                 {});
         return;
     }
     Log("MainWindow: OnClose");
@@ -696,17 +697,17 @@ void MainWindow::OnSwitchToPanelMode()
 void MainWindow::OnNeedProxyAuth()
 {
     DialogFactory* factory = DialogFactory::GetInstance();
-    if (factory->GetCurrentDialogType() == DialogProxyAuth)
+    if (factory->GetCurrentDialogType() == DialogType::ProxyAuth)
         return;
-    factory->ShowDialog(DialogProxyAuth, {.closeCurrent = true, .force = true}, {});
+    factory->ShowDialog(DialogType::ProxyAuth, {.closeCurrent = true, .force = true}, {});
 }
 
 void MainWindow::OnNetworkChanged()
 {
     const int type = QBTAppData::GetInstance()->GetIntValue(QBTKeyConstants::Key_NetworkChangeType);
     PageController* pages = PageController::GetInstance();
-    if ((type == 1 || type == 4) && pages->GetMostTopPageType() != PageNoNetwork)
-        pages->ShowMostTopPage(PageNoNetwork);
+    if ((type == 1 || type == 4) && pages->GetMostTopPageType() != PageType::NoNetwork)
+        pages->ShowMostTopPage(PageType::NoNetwork);
     QBT_LOG(logging::LOG_INFO) << "[WinQBT]"
                                << "Class: " << m_className << ", OnNetworkChanged, type = " << type << " ";
 }
@@ -714,7 +715,7 @@ void MainWindow::OnNetworkChanged()
 void MainWindow::OnSignedOutByRoom()
 {
     FrameworkServices::Logout();
-    PageController::GetInstance()->ShowPage(PageLoginWithEmail, true,
+    PageController::GetInstance()->ShowPage(PageType::LoginWithEmail, true,
                                             LoadStringFromRes(str::kTheRoomApplicationSignedThisController));
 }
 

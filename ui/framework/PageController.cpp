@@ -21,22 +21,23 @@ std::unique_ptr<PageController>& PageControllerInstanceStorage()
     return instance;
 }
 
-std::map<int, PageRegistration>& PageControllerRegistry()
+std::map<PageType, PageRegistration>& PageControllerRegistry()
 {
-    static std::map<int, PageRegistration> registry;
+    static std::map<PageType, PageRegistration> registry;
     return registry;
 }
 
-const PageRegistration* FindRegistration(int type)
+const PageRegistration* FindRegistration(PageType type)
 {
     auto it = PageControllerRegistry().find(type);
     return it == PageControllerRegistry().end() || !it->second.create ? nullptr : &it->second;
 }
 
 // The room set-up wizard's pages.
-constexpr int kSetupPageTypes[] = {PageAddNewRoom,          PageSelectCalendar,        PageSelectLocation,
-                                   PageAddCalendarResource, PageEnterCalendarResource, PageSetPasscode,
-                                   PageNoVexaZeradFound};
+constexpr PageType kSetupPageTypes[] = {
+    PageType::AddNewRoom,          PageType::SelectCalendar,        PageType::SelectLocation,
+    PageType::AddCalendarResource, PageType::EnterCalendarResource, PageType::SetPasscode,
+    PageType::NoVexaZeradFound};
 
 void PostNotification(QBTNotificationId id)
 {
@@ -105,9 +106,9 @@ void PageController::Init(DuiLib::CPaintManagerUI* paintManager, DuiLib::CContai
     m_mostTopContainer = mostTopContainer;
 }
 
-DuiLib::CControlUI* PageController::GetPage(int type) const
+DuiLib::CControlUI* PageController::GetPage(PageType type) const
 {
-    if (type < 0 || type > kLastPageType)
+    if (TypeNumber(type) < 0 || TypeNumber(type) > kLastPageType)
         return nullptr;
     return m_pages[SlotOf(type)];
 }
@@ -117,11 +118,11 @@ DuiLib::CContainerUI* PageController::ContainerOf(const PageTypeInfo& info) cons
     return info.layer == PageLayer::MostTop ? m_mostTopContainer : m_normalContainer;
 }
 
-DuiLib::CControlUI* PageController::BuildPage(int type, bool marked)
+DuiLib::CControlUI* PageController::BuildPage(PageType type, bool marked)
 {
     const PageTypeInfo* info = GetPageTypeInfo(type);
     if (!info) {
-        m_unshown.push_back("no page type " + std::to_string(type));
+        m_unshown.push_back("no page type " + std::to_string(TypeNumber(type)));
         return nullptr;
     }
     DuiLib::CContainerUI* container = ContainerOf(*info);
@@ -131,16 +132,16 @@ DuiLib::CControlUI* PageController::BuildPage(int type, bool marked)
     if (!registration || !registration->create) {
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT] "
                                     << "Class: " << m_className
-                                    << ", BuildPage(), no page is registered for type = " << type << " ";
-        m_unshown.push_back("no page is registered for type " + std::to_string(type));
+                                    << ", BuildPage(), no page is registered for type = " << TypeNumber(type) << " ";
+        m_unshown.push_back("no page is registered for type " + std::to_string(TypeNumber(type)));
         return nullptr;
     }
     DuiLib::CControlUI* page = registration->create(context);
     if (!page) {
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT] "
                                     << "Class: " << m_className
-                                    << ", BuildPage(), the page could not be built, type = " << type << " ";
-        m_unshown.push_back("the page of type " + std::to_string(type) + " could not be built");
+                                    << ", BuildPage(), the page could not be built, type = " << TypeNumber(type) << " ";
+        m_unshown.push_back("the page of type " + std::to_string(TypeNumber(type)) + " could not be built");
         return nullptr;
     }
 
@@ -209,7 +210,7 @@ void PageController::SetControlEnabled(DuiLib::CControlUI* control, bool enabled
         control->SetEnabled(enabled);
 }
 
-DuiLib::CControlUI* PageController::FindInPage(int type, const wchar_t* name) const
+DuiLib::CControlUI* PageController::FindInPage(PageType type, const wchar_t* name) const
 {
     auto* page = dynamic_cast<DuiLib::CContainerUI*>(GetPage(type));
     return page ? page->FindSubControl(name) : nullptr;
@@ -222,41 +223,41 @@ void PageController::CloseWindowDialogs()
     factory->CloseSendProblemReportDialog(false);
 }
 
-int PageController::GetCurrentPageType() const
+PageType PageController::GetCurrentPageType() const
 {
     DuiLib::CControlUI* top = TopVisiblePage();
     if (!top)
-        return 0;
+        return PageType::None;
     const auto tag = static_cast<int64_t>(top->GetTag());
-    return tag >= kFirstPageType && tag <= kLastPageType ? static_cast<int>(tag) : 0;
+    return tag >= kFirstPageType && tag <= kLastPageType ? static_cast<PageType>(tag) : PageType::None;
 }
 
-bool PageController::IsCurrentPage(int type) const
+bool PageController::IsCurrentPage(PageType type) const
 {
     DuiLib::CControlUI* top = TopVisiblePage();
-    return top && top->GetTag() == static_cast<UINT_PTR>(type);
+    return top && top->GetTag() == static_cast<UINT_PTR>(TypeNumber(type));
 }
 
-void PageController::ShowPage(int type, bool hideCurrent, Bsx::CStringT parameter)
+void PageController::ShowPage(PageType type, bool hideCurrent, Bsx::CStringT parameter)
 {
-    const int current = GetCurrentPageType();
+    const PageType current = GetCurrentPageType();
     if (type == current)
         return;
     QBT_LOG(logging::LOG_INFO) << "[WinQBT] "
-                               << "PageController will show page, type = " << type << " ";
+                               << "PageController will show page, type = " << TypeNumber(type) << " ";
     if (hideCurrent) {
         CloseWindowDialogs();
         SwitchPage(false, {}, current);
         // A page that replaces the current one also ends the set-up pages left beneath it as
         // overlays: none of them is reached again by going back, and a later sign-in would find
         // them over the main page.
-        for (int setup : kSetupPageTypes)
+        for (PageType setup : kSetupPageTypes)
             if (setup != type && setup != current)
                 SwitchPage(false, {}, setup);
         // So do the other pages an overlay lay over (a meeting page under its invite page when
         // the room is lost): left visible they would show again once the new page goes. The
         // pages built once and only shown and hidden (the home) stay as they are.
-        for (int other = kFirstPageType; other <= kLastPageType; ++other) {
+        for (PageType other : kPageTypes) {
             const PageTypeInfo* info = GetPageTypeInfo(other);
             DuiLib::CControlUI* page = info && info->layer == PageLayer::Normal && !info->kept ? Slot(other) : nullptr;
             if (page && page->IsVisible() && page != GetPage(type) && page != GetPage(current))
@@ -270,104 +271,88 @@ void PageController::ShowPage(int type, bool hideCurrent, Bsx::CStringT paramete
 
 void PageController::HideCurrentPage()
 {
-    const int current = GetCurrentPageType();
-    if (current != PageSettingsMainPage && current != PageDimScreenBlank)
+    const PageType current = GetCurrentPageType();
+    if (current != PageType::SettingsMainPage && current != PageType::DimScreenBlank)
         SwitchPage(false, {}, current);
-    m_previousPageType = 0;
+    m_previousPageType = PageType::None;
 }
 
-void PageController::SwitchPage(bool show, Bsx::CStringT parameter, int type)
+void PageController::SwitchPage(bool show, Bsx::CStringT parameter, PageType type)
 {
     const PageTypeInfo* info = GetPageTypeInfo(type);
     if (!info) {
-        // 0 is no page (a switch of what is not there); any other value is a request for nothing.
-        if (type != 0) {
+        // PageType::None is no page (a switch of what is not there); any other value is a
+        // request for nothing.
+        if (type != PageType::None) {
             QBT_LOG(logging::LOG_ERROR) << "[WinQBT] "
-                                        << "Class: " << m_className << ", SwitchPage(), no page type " << type << " ";
-            m_unshown.push_back("no page type " + std::to_string(type));
+                                        << "Class: " << m_className << ", SwitchPage(), no page type "
+                                        << TypeNumber(type) << " ";
+            m_unshown.push_back("no page type " + std::to_string(TypeNumber(type)));
         }
         return;
     }
-    // The dimmed blank page has its own two operations.
-    if (type == PageDimScreenBlank)
+    // How the page stacks on the others is the table's (ui/framework/PageType.h).
+    const PageStacking& stacking = info->stacking;
+    if (stacking.ownOperations)
         return;
 
-    if (show && type == PageMeetingAlert) {
+    // Steps before the switch.
+    if (show && type == PageType::MeetingAlert) {
         if (CNotificationCenter* center = CNotificationCenter::InstanceIfAlive())
             center->DispatchNotification(QBTNotificationId::MeetingAlertShowing, 0, 0);
-        // The reminder is not shown under a settings dialog.
-        DialogFactory::GetInstance()->CloseDialogsUnderRingingCall();
     }
-    // Steps before the switch.
-    if (show && type == PageConnectZeradFailed && m_mostTopPageType == PageReceiveRoomInvitation)
+    if (show && stacking.closesSettingsDialogs)
+        DialogFactory::GetInstance()->CloseDialogsUnderRingingCall();
+    if (show && stacking.endsRingingInvitation && m_mostTopPageType == PageType::ReceiveRoomInvitation)
         HideMostTopPage();
-    if (show && type == PageAudioEchoTest && IsCurrentPage(PageMeetingAlert))
+    if (show && stacking.endsMeetingAlert && IsCurrentPage(PageType::MeetingAlert))
         FrameworkServices::HideMeetingAlert();
 
     DuiLib::CControlUI* below = nullptr;
     if (!info->kept) {
         RemovePage(*info);
-        if (type == PageSipInCall || type == PageInCall || type == PageInCallSecond) {
-            SetControlEnabled(TopVisiblePage(), true);
-            below = TopVisiblePage();
-        } else if (type == PageSetPasscode) {
-            SetControlEnabled(FirstVisiblePage(), true);
-            below = FirstVisiblePage();
+        if (stacking.liesOver != PageBeneath::None) {
+            below = stacking.liesOver == PageBeneath::TopPage ? TopVisiblePage() : FirstVisiblePage();
+            SetControlEnabled(below, true);
         }
     }
 
     // A kept page is built whenever it is missing, even by a hide, so it exists from then on.
     DuiLib::CControlUI* page = Slot(type);
     if ((show || info->kept) && !page) {
-        const bool marked = type == PageInCallSecond || (type == PagePhone && IsCurrentPage(PageSharingPage));
+        const bool marked = stacking.marked == PageMark::Always ||
+                            (stacking.marked == PageMark::OverSharingPage && IsCurrentPage(PageType::SharingPage));
         page = BuildPage(type, marked);
     }
     if (page)
         page->SetVisible(show);
 
-    switch (type) {
-    case PageLoginWithEmail:
-        if (show && page) {
-            const PageRegistration* registration = FindRegistration(type);
-            if (registration && registration->showParameter)
-                registration->showParameter(page, parameter);
-        }
-        break;
-    case PageInvitePage:
-        SetControlEnabled(FindInPage(PageInMeeting, L"InMeeting_Main_Panel"), !show);
-        break;
-    case PageMeetingAlert:
-        SetControlEnabled(GetPage(PageMainPage), !show);
-        break;
-    case PageAudioEchoTest:
-        if (m_previousPageType == PageMainPage)
-            SetControlEnabled(GetPage(PageMainPage), !show);
-        break;
-    case PageInCall:
-        if (DuiLib::CControlUI* main = GetPage(PageMainPage); main && main->IsVisible())
-            main->SetEnabled(!show);
-        [[fallthrough]];
-    case PageInCallSecond:
-        // A call dialled from the phone page lies over it: the page takes no touch meanwhile.
-        if (show && below && below != page)
-            below->SetEnabled(false);
-        break;
-    case PagePhone:
-        // Opened over the sharing page, the phone page takes its touches while it shows.
-        if (DuiLib::CControlUI* sharing = GetPage(PageSharingPage); sharing && sharing != page && sharing->IsVisible())
-            SetControlEnabled(sharing, !show);
-        break;
-    case PageSipInCall:
-    case PageSetPasscode:
-        if (show && below && below != page)
-            below->SetEnabled(false);
-        break;
-    case PageEnterCalendarResource:
-        SetControlEnabled(GetPage(PageAddCalendarResource), !show);
-        break;
-    default:
-        break;
+    if (show && page && stacking.takesParameter) {
+        const PageRegistration* registration = FindRegistration(type);
+        if (registration && registration->showParameter)
+            registration->showParameter(page, parameter);
     }
+    if (stacking.disables != PageType::None) {
+        DuiLib::CControlUI* other =
+            stacking.disablesPart ? FindInPage(stacking.disables, stacking.disablesPart) : GetPage(stacking.disables);
+        bool applies = true;
+        switch (stacking.disableWhen) {
+        case DisableWhen::Always:
+            break;
+        case DisableWhen::WhileThatPageShows:
+            // The phone page opened over the sharing page takes its touches while it shows.
+            applies = other && other != page && other->IsVisible();
+            break;
+        case DisableWhen::OpenedOverThatPage:
+            applies = m_previousPageType == stacking.disables;
+            break;
+        }
+        if (applies)
+            SetControlEnabled(other, !show);
+    }
+    // The page beneath takes no touch meanwhile (a call dialled from the phone page lies over it).
+    if (show && below && below != page)
+        below->SetEnabled(false);
     // A reader hears the page that now lies on top.
     ReaderFocus::KeepOnTop();
 }
@@ -383,9 +368,9 @@ bool NetworkLost()
 
 } // namespace
 
-void PageController::ShowMostTopPage(int type)
+void PageController::ShowMostTopPage(PageType type)
 {
-    if (type != PageNoNetwork && type != PageReceiveRoomInvitation)
+    if (type != PageType::NoNetwork && type != PageType::ReceiveRoomInvitation)
         return;
     if (m_mostTopContainer)
         m_mostTopContainer->SetVisible(true);
@@ -394,8 +379,8 @@ void PageController::ShowMostTopPage(int type)
         return;
 
     QBT_LOG(logging::LOG_INFO) << "[WinQBT] "
-                               << "PageController will show page, type = " << type << " ";
-    if (type == PageNoNetwork) {
+                               << "PageController will show page, type = " << TypeNumber(type) << " ";
+    if (type == PageType::NoNetwork) {
         m_pageHiddenByNoNetwork = GetCurrentPageType();
         HideCurrentPage();
     }
@@ -403,9 +388,9 @@ void PageController::ShowMostTopPage(int type)
     // A page over everything: no menu stays over it (a participant's menu over a ringing call's
     // Decline).
     CDrawMenu::CloseAllMenus();
-    if (type == PageReceiveRoomInvitation)
+    if (type == PageType::ReceiveRoomInvitation)
         DialogFactory::GetInstance()->CloseDialogsUnderRingingCall();
-    if (m_mostTopPageType != 0)
+    if (m_mostTopPageType != PageType::None)
         SwitchPage(false, {}, m_mostTopPageType);
     SwitchPage(true, {}, type);
     m_mostTopPageType = type;
@@ -415,12 +400,12 @@ void PageController::ShowMostTopPage(int type)
 
 void PageController::HideMostTopPage()
 {
-    const int leaving = m_mostTopPageType;
+    const PageType leaving = m_mostTopPageType;
     // An invitation rung over the no-network page took that page's place; the page the network's
     // loss hid is still remembered.
-    const bool overNoNetwork = leaving == PageReceiveRoomInvitation && m_pageHiddenByNoNetwork != 0;
-    const bool noNetwork = leaving == PageNoNetwork || overNoNetwork;
-    if (m_mostTopPageType == PageNoNetwork || m_mostTopPageType == PageReceiveRoomInvitation) {
+    const bool overNoNetwork = leaving == PageType::ReceiveRoomInvitation && m_pageHiddenByNoNetwork != PageType::None;
+    const bool noNetwork = leaving == PageType::NoNetwork || overNoNetwork;
+    if (m_mostTopPageType == PageType::NoNetwork || m_mostTopPageType == PageType::ReceiveRoomInvitation) {
         DuiLib::CControlUI*& page = Slot(m_mostTopPageType);
         if (page) {
             DuiLib::CControlUI* old = page;
@@ -429,39 +414,39 @@ void PageController::HideMostTopPage()
                 m_mostTopContainer->Remove(old);
         }
     }
-    m_mostTopPageType = 0;
+    m_mostTopPageType = PageType::None;
     SetControlEnabled(m_normalContainer, true);
     if (m_mostTopContainer)
         m_mostTopContainer->SetVisible(false);
     // The invitation gone with the network still lost: the no-network page comes back over the
     // page it hid, as before the call rang.
     if (overNoNetwork && NetworkLost()) {
-        const int hidden = m_pageHiddenByNoNetwork;
-        ShowMostTopPage(PageNoNetwork);
+        const PageType hidden = m_pageHiddenByNoNetwork;
+        ShowMostTopPage(PageType::NoNetwork);
         m_pageHiddenByNoNetwork = hidden;
         return;
     }
     // With the network back and nothing shown in its place (no sign-in to resume while signed
     // out), the page it hid comes back rather than an empty screen.
-    if (noNetwork && GetCurrentPageType() == 0 && m_pageHiddenByNoNetwork != 0)
+    if (noNetwork && GetCurrentPageType() == PageType::None && m_pageHiddenByNoNetwork != PageType::None)
         SwitchPage(true, {}, m_pageHiddenByNoNetwork);
     if (noNetwork)
-        m_pageHiddenByNoNetwork = 0;
+        m_pageHiddenByNoNetwork = PageType::None;
     ReaderFocus::KeepOnTop();
 }
 
 void PageController::ShowDimScreenBlank()
 {
-    DuiLib::CControlUI* page = Slot(PageDimScreenBlank);
+    DuiLib::CControlUI* page = Slot(PageType::DimScreenBlank);
     if (!page)
-        page = BuildPage(PageDimScreenBlank, false);
+        page = BuildPage(PageType::DimScreenBlank, false);
     if (page)
         page->SetVisible(true);
 }
 
 void PageController::HideDimScreenBlank()
 {
-    DuiLib::CControlUI*& page = Slot(PageDimScreenBlank);
+    DuiLib::CControlUI*& page = Slot(PageType::DimScreenBlank);
     if (!page || !m_normalContainer)
         return;
     DuiLib::CControlUI* old = page;
@@ -472,17 +457,17 @@ void PageController::HideDimScreenBlank()
 
 void PageController::ReshowSharingPage()
 {
-    DuiLib::CControlUI* page = GetPage(PageSharingPage);
-    if (page && IsCurrentPage(PageSharingPage))
+    DuiLib::CControlUI* page = GetPage(PageType::SharingPage);
+    if (page && IsCurrentPage(PageType::SharingPage))
         page->SetVisible(true);
 }
 
 void PageController::SetMeetingPageEnabled(bool enabled)
 {
-    if (GetCurrentPageType() == PageVexaZeradPanel) {
-        const PageRegistration* registration = FindRegistration(PageVexaZeradPanel);
+    if (GetCurrentPageType() == PageType::VexaZeradPanel) {
+        const PageRegistration* registration = FindRegistration(PageType::VexaZeradPanel);
         if (registration && registration->setContentEnabled)
-            registration->setContentEnabled(GetPage(PageVexaZeradPanel), enabled);
+            registration->setContentEnabled(GetPage(PageType::VexaZeradPanel), enabled);
         return;
     }
     // The meeting's panel follows the panes opened and closed over it also while a call page lies
@@ -490,10 +475,11 @@ void PageController::SetMeetingPageEnabled(bool enabled)
     // closed under the call gives the panel back all the same, or the meeting would come back with
     // nothing a finger can use. A call over another page over the meeting (the invite page, which
     // took the panel) leaves the meeting page enabled, and the panel stays as that page set it.
-    const int current = GetCurrentPageType();
-    const bool callOnTop = current == PageSipInCall || current == PageInCall || current == PageInCallSecond;
-    for (const auto& [type, panel] : {std::pair{PageInMeeting, L"InMeeting_Main_Panel"},
-                                      std::pair{PageInWebinarMeeting, L"InWebinarMeeting_Main_Panel"}}) {
+    const PageType current = GetCurrentPageType();
+    const bool callOnTop =
+        current == PageType::SipInCall || current == PageType::InCall || current == PageType::InCallSecond;
+    for (const auto& [type, panel] : {std::pair{PageType::InMeeting, L"InMeeting_Main_Panel"},
+                                      std::pair{PageType::InWebinarMeeting, L"InWebinarMeeting_Main_Panel"}}) {
         DuiLib::CControlUI* page = GetPage(type);
         if (page && page->IsVisible() && (current == type || (callOnTop && !page->IsOwnEnabled())))
             SetControlEnabled(FindInPage(type, panel), enabled);

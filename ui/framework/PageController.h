@@ -21,7 +21,7 @@
 struct PageBuildContext {
     DuiLib::CPaintManagerUI* paintManager = nullptr;
     DuiLib::IDialogBuilderCallback* owner = nullptr;
-    int pageType = 0;
+    PageType pageType = PageType::None;
     // Type 20: the call page in its sharing-page form; type 22: opened over the sharing page.
     bool marked = false;
 };
@@ -54,30 +54,30 @@ public:
     void Init(DuiLib::CPaintManagerUI* paintManager, DuiLib::CContainerUI* normalPageContainer,
               DuiLib::IDialogBuilderCallback* owner, DuiLib::CContainerUI* mostTopContainer);
 
-    void ShowPage(int type, bool hideCurrent, Bsx::CStringT parameter) override;
+    void ShowPage(PageType type, bool hideCurrent, Bsx::CStringT parameter) override;
     void HideCurrentPage() override;
-    [[nodiscard]] int GetCurrentPageType() const override;
-    [[nodiscard]] bool IsCurrentPage(int type) const override;
-    void ShowMostTopPage(int type) override;
+    [[nodiscard]] PageType GetCurrentPageType() const override;
+    [[nodiscard]] bool IsCurrentPage(PageType type) const override;
+    void ShowMostTopPage(PageType type) override;
     void HideMostTopPage() override;
     void ShowDimScreenBlank() override;
     void HideDimScreenBlank() override;
     void ReshowSharingPage();
     void SetMeetingPageEnabled(bool enabled);
     [[nodiscard]] DuiLib::CControlUI* FindPageOfControl(DuiLib::CControlUI* control) const;
-    void SwitchPage(bool show, Bsx::CStringT parameter, int type);
+    void SwitchPage(bool show, Bsx::CStringT parameter, PageType type);
 
     // The per-type switches that the sharing page and the set-up pages call directly.
-    void SwitchSharingPage(bool show) { SwitchPage(show, {}, PageSharingPage); }
-    void SwitchSelectLocationPage(bool show) { SwitchPage(show, {}, PageSelectLocation); }
-    void SwitchAddCalendarResourcePage(bool show) { SwitchPage(show, {}, PageAddCalendarResource); }
+    void SwitchSharingPage(bool show) { SwitchPage(show, {}, PageType::SharingPage); }
+    void SwitchSelectLocationPage(bool show) { SwitchPage(show, {}, PageType::SelectLocation); }
+    void SwitchAddCalendarResourcePage(bool show) { SwitchPage(show, {}, PageType::AddCalendarResource); }
 
-    [[nodiscard]] int GetPreviousPageType() const { return m_previousPageType; }
-    [[nodiscard]] int GetMostTopPageType() const override { return m_mostTopPageType; }
-    // The page the no-network page hid, until it comes back (0 when none is hidden).
-    [[nodiscard]] int GetPageHiddenByNoNetwork() const { return m_pageHiddenByNoNetwork; }
+    [[nodiscard]] PageType GetPreviousPageType() const { return m_previousPageType; }
+    [[nodiscard]] PageType GetMostTopPageType() const override { return m_mostTopPageType; }
+    // The page the no-network page hid, until it comes back (PageType::None when none is hidden).
+    [[nodiscard]] PageType GetPageHiddenByNoNetwork() const { return m_pageHiddenByNoNetwork; }
     // The page of a type, null when absent (19 and 20 share one).
-    [[nodiscard]] DuiLib::CControlUI* GetPage(int type) const;
+    [[nodiscard]] DuiLib::CControlUI* GetPage(PageType type) const;
     [[nodiscard]] DuiLib::CContainerUI* GetNormalPageContainer() const override { return m_normalContainer; }
     [[nodiscard]] DuiLib::CContainerUI* GetMostTopContainer() const { return m_mostTopContainer; }
     // The page requests since the last call that showed nothing (a type that does not exist, has
@@ -87,29 +87,29 @@ public:
 private:
     PageController();
 
-    static constexpr size_t SlotOf(int type)
+    static constexpr size_t SlotOf(PageType type)
     {
-        return static_cast<size_t>(type == PageInCallSecond ? PageInCall : type);
+        return static_cast<size_t>(TypeNumber(type == PageType::InCallSecond ? PageType::InCall : type));
     }
-    DuiLib::CControlUI*& Slot(int type) { return m_pages[SlotOf(type)]; }
+    DuiLib::CControlUI*& Slot(PageType type) { return m_pages[SlotOf(type)]; }
     [[nodiscard]] DuiLib::CContainerUI* ContainerOf(const PageTypeInfo& info) const;
-    DuiLib::CControlUI* BuildPage(int type, bool marked);
+    DuiLib::CControlUI* BuildPage(PageType type, bool marked);
     void RemovePage(const PageTypeInfo& info);
     [[nodiscard]] DuiLib::CControlUI* TopVisiblePage() const;
     [[nodiscard]] DuiLib::CControlUI* FirstVisiblePage() const;
     void CloseWindowDialogs();
     static void SetControlEnabled(DuiLib::CControlUI* control, bool enabled);
-    [[nodiscard]] DuiLib::CControlUI* FindInPage(int type, const wchar_t* name) const;
+    [[nodiscard]] DuiLib::CControlUI* FindInPage(PageType type, const wchar_t* name) const;
 
     Bsx::CStringT m_className{L"PageController"};
     std::vector<std::string> m_unshown;
     DuiLib::CPaintManagerUI* m_paintManager = nullptr;
     DuiLib::CContainerUI* m_normalContainer = nullptr;
     DuiLib::IDialogBuilderCallback* m_owner = nullptr;
-    int m_previousPageType = 0;
-    int m_mostTopPageType = 0;
+    PageType m_previousPageType = PageType::None;
+    PageType m_mostTopPageType = PageType::None;
     // The page the no-network page hid, shown again when it goes and nothing took its place.
-    int m_pageHiddenByNoNetwork = 0;
+    PageType m_pageHiddenByNoNetwork = PageType::None;
     std::array<DuiLib::CControlUI*, kLastPageType + 1> m_pages{};
     DuiLib::CContainerUI* m_mostTopContainer = nullptr;
     // Lets a page destroyed after the controller skip its clean-up callback.

@@ -41,7 +41,8 @@ void SettingsLock::SetPendingAction(int action)
 void SettingsLock::AskForAction(int action, bool closeCurrent)
 {
     SetPendingAction(action);
-    DialogFactory::GetInstance()->ShowDialog(DialogUnlockSettings, {.closeCurrent = closeCurrent, .force = true}, L"");
+    DialogFactory::GetInstance()->ShowDialog(DialogType::UnlockSettings, {.closeCurrent = closeCurrent, .force = true},
+                                             L"");
 }
 
 void SettingsLock::AskToUnlock(const Bsx::CStringT& title)
@@ -52,7 +53,7 @@ void SettingsLock::AskToUnlock(const Bsx::CStringT& title)
             << g_pendingAction;
         g_pendingAction = kNone;
     }
-    DialogFactory::GetInstance()->ShowDialog(DialogUnlockSettings, {.closeCurrent = true, .force = true}, title);
+    DialogFactory::GetInstance()->ShowDialog(DialogType::UnlockSettings, {.closeCurrent = true, .force = true}, title);
 }
 
 int SettingsLock::TakePendingAction(std::initializer_list<int> codes)

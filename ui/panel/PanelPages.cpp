@@ -9,7 +9,7 @@
 
 void RegisterPanelPages()
 {
-    PageController::RegisterPageFactory(PageSelectWorkMode, [](const PageBuildContext& c) -> DuiLib::CControlUI* {
+    PageController::RegisterPageFactory(PageType::SelectWorkMode, [](const PageBuildContext& c) -> DuiLib::CControlUI* {
         return new SelectWorkMode(c.paintManager, c.owner);
     });
     PageRegistration panel;
@@ -20,8 +20,8 @@ void RegisterPanelPages()
         if (auto* p = dynamic_cast<VexaZeradPanel*>(page))
             p->SetContentEnabled(enabled);
     };
-    PageController::RegisterPageFactory(PageVexaZeradPanel, std::move(panel));
-    PageController::RegisterPageFactory(PageReserveMeeting, [](const PageBuildContext& c) -> DuiLib::CControlUI* {
+    PageController::RegisterPageFactory(PageType::VexaZeradPanel, std::move(panel));
+    PageController::RegisterPageFactory(PageType::ReserveMeeting, [](const PageBuildContext& c) -> DuiLib::CControlUI* {
         return new ReserveMeeting(c.paintManager, c.owner);
     });
     QBTController::GetInstance()->panelDownloadFinished = [](const std::wstring& localPath) {

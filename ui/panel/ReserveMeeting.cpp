@@ -43,7 +43,7 @@ ReserveMeeting::ReserveMeeting(DuiLib::CPaintManagerUI* paintManager, DuiLib::ID
     : m_paintManager(paintManager), m_callback(callback)
 {
     page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
-    SetTag(kPageType);
+    SetTag(TypeNumber(kPageType));
     RegisterNotifications();
 }
 
@@ -504,7 +504,7 @@ void ReserveMeeting::OnScheduleCalendarResult()
 
 void ReserveMeeting::BackToPanel()
 {
-    PageController::GetInstance()->ShowPage(PageVexaZeradPanel, true, {});
+    PageController::GetInstance()->ShowPage(PageType::VexaZeradPanel, true, {});
 }
 
 void ReserveMeeting::OnNotification(QBTNotificationId id, int a, int /*b*/)

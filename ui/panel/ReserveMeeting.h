@@ -25,7 +25,7 @@ class ReserveMeeting : public DuiLib::CContainerUI,
                        public Bsx::CTimerProc {
 public:
     static constexpr UINT kLayoutId = 190;
-    static constexpr int kPageType = PageReserveMeeting;
+    static constexpr PageType kPageType = PageType::ReserveMeeting;
     static constexpr uintptr_t kTimerId = 1;
     static constexpr int64_t kIdleSeconds = 300;
     // The waiting dialog of a booking request closes by itself after this long.

@@ -37,7 +37,7 @@ constexpr WorkModeText kTexts[] = {
 SelectWorkMode::SelectWorkMode(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
 {
     page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
-    SetTag(kPageType);
+    SetTag(TypeNumber(kPageType));
 }
 
 void SelectWorkMode::DoInit()

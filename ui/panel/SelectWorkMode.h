@@ -10,7 +10,7 @@
 class SelectWorkMode : public DuiLib::CContainerUI, public DuiLib::IDialogBuilderCallback {
 public:
     static constexpr UINT kLayoutId = 188;
-    static constexpr int kPageType = PageSelectWorkMode;
+    static constexpr PageType kPageType = PageType::SelectWorkMode;
 
     SelectWorkMode(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner);
     ~SelectWorkMode() override = default;

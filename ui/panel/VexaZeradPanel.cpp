@@ -34,7 +34,7 @@ VexaZeradPanel::VexaZeradPanel(DuiLib::CPaintManagerUI* paintManager, DuiLib::ID
     : m_paintManager(paintManager), m_owner(owner), m_lastCalendarRefresh(Bsx::CTime::GetTickCount())
 {
     page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
-    SetTag(kPageType);
+    SetTag(TypeNumber(kPageType));
     RegisterNotifications();
 }
 
@@ -419,7 +419,8 @@ void VexaZeradPanel::OnMeetingItemClick(QBPanelMeetingListItem* item)
     const MeetingItem booking = item->GetMeeting();
     QBTAppData::GetInstance()->SetSelectedMeeting(booking);
     if (booking.reservationType == 0 || booking.reservationType == 1)
-        DialogFactory::GetInstance()->ShowDialog(DialogEndBookingConfirm, {.closeCurrent = true, .force = true}, {});
+        DialogFactory::GetInstance()->ShowDialog(DialogType::EndBookingConfirm, {.closeCurrent = true, .force = true},
+                                                 {});
 }
 
 void VexaZeradPanel::OnMeetingListChanged()

@@ -31,7 +31,7 @@ class VexaZeradPanel : public DuiLib::CContainerUI,
                        public IDownloadQBVBackgroundImageSink {
 public:
     static constexpr UINT kLayoutId = 189;
-    static constexpr int kPageType = PageVexaZeradPanel;
+    static constexpr PageType kPageType = PageType::VexaZeradPanel;
     static constexpr uintptr_t kTimerId = 1;
     static constexpr UINT kTimerMs = 1000;
     static constexpr int kPullDistance = 40;

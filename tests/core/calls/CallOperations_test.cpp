@@ -81,7 +81,7 @@ TEST_F(CallOperationsTest, CallOutByCallStateAndAnswers)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ShowPage(PageMainPage);
+        ShowPage(PageType::MainPage);
         Settle();
         SetCallState(c.callState);
         if (c.meetingTypeBefore < 0)
@@ -104,7 +104,7 @@ TEST_F(CallOperationsTest, CallOutByCallStateAndAnswers)
         for (size_t i = 0; i < requests.size(); ++i)
             EXPECT_EQ(requests[i].rfind(c.requests[i], 0), 0u) << requests[i];
         EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingType), c.meetingTypeAfter);
-        EXPECT_EQ(Pages()->IsCurrentPage(PageInCall), c.inCallPage);
+        EXPECT_EQ(Pages()->IsCurrentPage(PageType::InCall), c.inCallPage);
         EXPECT_EQ(tips.size(), c.tip ? 1u : 0u);
         if (c.inCallPage) {
             EXPECT_EQ(Store()->GetStringValue(K::Key_CalloutPhoneNumber), L"+15550100");

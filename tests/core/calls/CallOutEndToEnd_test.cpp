@@ -40,7 +40,7 @@ protected:
 
 TEST_F(CallOutEndToEndTest, CallIntoAnotherServicesMeetingFromTheMainPage)
 {
-    ShowPage(PageMainPage);
+    ShowPage(PageType::MainPage);
     QBTStateMachine::GetInstance()->SetState(QBTCallState::kNoMeeting);
     Settle();
 
@@ -53,12 +53,12 @@ TEST_F(CallOutEndToEndTest, CallIntoAnotherServicesMeetingFromTheMainPage)
 
     // The call-out meeting comes up under the in-call page.
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingType), 2);
-    EXPECT_TRUE(Pages()->IsCurrentPage(PageInCall));
+    EXPECT_TRUE(Pages()->IsCurrentPage(PageType::InCall));
     EXPECT_EQ(Store()->inCallInfo.first, L"5551234567");
     RunRoom();
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingStatus), 2);
     EXPECT_EQ(QBTStateMachine::GetInstance()->GetState(), QBTCallState::kInMeeting);
-    EXPECT_TRUE(Pages()->IsCurrentPage(PageInCall));
+    EXPECT_TRUE(Pages()->IsCurrentPage(PageType::InCall));
 
     // The call connects: the phone is a participant and the number is no longer being dialled.
     EXPECT_TRUE(BoolKey(K::Key_IsInPhoneCalling));
@@ -74,7 +74,7 @@ TEST_F(CallOutEndToEndTest, CallIntoAnotherServicesMeetingFromTheMainPage)
     RunRoom();
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingStatus), 0);
     EXPECT_EQ(QBTStateMachine::GetInstance()->GetState(), QBTCallState::kNoMeeting);
-    EXPECT_TRUE(Pages()->IsCurrentPage(PageMainPage));
+    EXPECT_TRUE(Pages()->IsCurrentPage(PageType::MainPage));
     EXPECT_FALSE(HasBoolKey(K::Key_IsInPhoneCalling));
     EXPECT_FALSE(HasBoolKey(K::Key_IsMacQBExitMeeting));
     EXPECT_EQ(room->PendingEventCount(), 0u);

@@ -47,9 +47,9 @@ TEST_F(CallOutStatusTest, EveryStatusByMeetingTypeAndPage)
     constexpr int kPhoneUserId = 5 << 10;
     for (const StatusRow& row : kStatusRows) {
         for (int meetingType : {0, 1, 2}) {
-            for (int page : {PageMainPage, PageInMeeting}) {
+            for (PageType page : {PageType::MainPage, PageType::InMeeting}) {
                 SCOPED_TRACE("status " + std::to_string(row.status) + ", type " + std::to_string(meetingType) +
-                             ", page " + std::to_string(page));
+                             ", page " + std::to_string(TypeNumber(page)));
                 ShowPage(page);
                 Settle();
                 QBTParticipantsUtil::GetInstance()->Reset();
@@ -87,7 +87,7 @@ TEST_F(CallOutStatusTest, EveryStatusByMeetingTypeAndPage)
                 EXPECT_EQ(BoolKey(K::Key_IsInPhoneCalling), row.follow == Follow::Connected);
                 EXPECT_EQ(Store()->callOutStartTime != 0, row.follow == Follow::Connected);
 
-                if (failure && page != PageInMeeting) {
+                if (failure && page != PageType::InMeeting) {
                     ASSERT_EQ(tips.size(), 1u);
                     EXPECT_EQ(tips[0].text, LoadStringFromRes(row.text));
                     EXPECT_EQ(tips[0].timeoutMs, 3000u);
@@ -96,7 +96,7 @@ TEST_F(CallOutStatusTest, EveryStatusByMeetingTypeAndPage)
                 }
                 // The connected call of an ordinary meeting brings the in-meeting page.
                 if (row.follow == Follow::Connected && meetingType == 0)
-                    EXPECT_TRUE(Pages()->IsCurrentPage(PageInMeeting));
+                    EXPECT_TRUE(Pages()->IsCurrentPage(PageType::InMeeting));
                 else
                     EXPECT_TRUE(Pages()->IsCurrentPage(page));
                 EXPECT_EQ(posted.Of(105), (std::vector<Posted>{{105, row.status, 0}}));
@@ -117,11 +117,11 @@ TEST_F(CallOutStatusTest, PanelModeStoresNothing)
 
 TEST_F(CallOutStatusTest, ConnectedCallStaysOnPageWhenTheMeetingHasItsOwnCallPage)
 {
-    ShowPage(PageInCall);
+    ShowPage(PageType::InCall);
     Store()->SetIntValue(0, K::Key_QBTMeetingType);
     Store()->meetingCapabilities[1] = 1;
     Deliver([](QBTAppEvent& e) { e.PSTNCallOutNotification(8); });
-    EXPECT_TRUE(Pages()->IsCurrentPage(PageInCall));
+    EXPECT_TRUE(Pages()->IsCurrentPage(PageType::InCall));
     EXPECT_TRUE(BoolKey(K::Key_IsInPhoneCalling));
 }
 
@@ -129,7 +129,7 @@ TEST_F(CallOutStatusTest, ConnectedCallStaysOnPageWhenTheMeetingHasItsOwnCallPag
 // participant has left and no number is being dialled.
 TEST_F(CallOutStatusTest, ParticipantCheckEndsTheCallWhenTheCalleeHangsUp)
 {
-    ShowPage(PageInCall);
+    ShowPage(PageType::InCall);
     Store()->SetIntValue(2, K::Key_QBTMeetingType);
     const ParticipantRecord phone = Participant(7 << 10, "5550100", 2);
 
@@ -152,7 +152,7 @@ TEST_F(CallOutStatusTest, ParticipantCheckEndsTheCallWhenTheCalleeHangsUp)
 
 TEST_F(CallOutStatusTest, ParticipantCheckWaitsWhileANumberIsDialled)
 {
-    ShowPage(PageInCall);
+    ShowPage(PageType::InCall);
     Store()->SetIntValue(2, K::Key_QBTMeetingType);
     Store()->SetStringValue(K::Key_CalloutPhoneNumber, L"5550100");
     Store()->SetBoolValue(true, K::Key_IsInPhoneCalling);
@@ -167,14 +167,14 @@ TEST_F(CallOutStatusTest, ParticipantCheckLeavesAMeetingOnTheSipPhoneAlone)
     Store()->sipServiceInfo.serviceText1 = "sip.example.invalid";
     Store()->meetingCapabilities[6] = 1;
     Store()->SetBoolValue(true, K::Key_IsInPhoneCalling);
-    for (int page : {PageInMeeting, PageInvitePage}) {
+    for (PageType page : {PageType::InMeeting, PageType::InvitePage}) {
         SCOPED_TRACE(page);
         ShowPage(page);
         Store()->SetBoolValue(true, K::Key_IsInSipPhoneCalling);
         Store()->SetIntValue(0, K::Key_QBTMeetingType);
         tips.clear();
         Deliver([](QBTAppEvent& e) { e.onParticipantEventNotification({}); });
-        EXPECT_EQ(tips.size(), page == PageInvitePage ? 1u : 0u);
+        EXPECT_EQ(tips.size(), page == PageType::InvitePage ? 1u : 0u);
     }
 }
 

@@ -84,7 +84,7 @@ protected:
         win::SetHeadlessDisplays(m_displays);
         MonitorData::GetInstance()->SetSources([this] { return m_displays; }, [] { return Bsx::CStringT(); },
                                                [] { return Bsx::CStringT(); });
-        DialogFactory::RegisterOwnDialog(DialogNormalTip, [this](const DialogBuildContext& context) {
+        DialogFactory::RegisterOwnDialog(DialogType::NormalTip, [this](const DialogBuildContext& context) {
             tips.push_back({context.text, context.timeoutMs});
             return new DuiLib::CContainerUI();
         });
@@ -138,7 +138,7 @@ protected:
     static QBTAppData* Store() { return QBTAppData::GetInstance(); }
     static QBTController* Controller() { return QBTController::GetInstance(); }
     static PageController* Pages() { return PageController::GetInstance(); }
-    void ShowPage(int type) { Pages()->ShowPage(type, true, {}); }
+    void ShowPage(PageType type) { Pages()->ShowPage(type, true, {}); }
 
     // The room-service calls in order as "Name(args)", the pump left out.
     [[nodiscard]] std::vector<std::string> Requests() const

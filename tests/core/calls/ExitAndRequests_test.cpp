@@ -6,7 +6,7 @@ class ExitAndRequestsTest : public CallsTestEnv {
 protected:
     void ReadyForAlert()
     {
-        ShowPage(PageMainPage);
+        ShowPage(PageType::MainPage);
         Settle();
         Store()->RemoveIntValue(K::Key_QBTMeetingType);
         Store()->RemoveIntValue(K::Key_QBTMeetingStatus);
@@ -27,20 +27,20 @@ TEST_F(ExitAndRequestsTest, MeetingAlertReadiness)
         bool ready;
     } cases[] = {
         {"main page, no meeting type", [] {}, true},
-        {"meeting alert page", [this] { ShowPage(PageMeetingAlert); }, true},
+        {"meeting alert page", [this] { ShowPage(PageType::MeetingAlert); }, true},
         {"in a meeting", [] { Store()->SetIntValue(2, K::Key_QBTMeetingStatus); }, false},
         {"joining", [] { Store()->SetIntValue(1, K::Key_QBTMeetingStatus); }, false},
         {"after a meeting", [] { Store()->SetIntValue(0, K::Key_QBTMeetingStatus); }, true},
         {"ordinary meeting type", [] { Store()->SetIntValue(0, K::Key_QBTMeetingType); }, false},
         {"sharing meeting type", [] { Store()->SetIntValue(1, K::Key_QBTMeetingType); }, false},
         {"call-out meeting type", [] { Store()->SetIntValue(2, K::Key_QBTMeetingType); }, false},
-        {"settings page", [this] { ShowPage(PageSettingsMainPage); }, false},
+        {"settings page", [this] { ShowPage(PageType::SettingsMainPage); }, false},
         {"unlock-settings dialog",
-         [] { DialogFactory::GetInstance()->ShowDialog(DialogUnlockSettings, {.force = true}, L""); }, false},
+         [] { DialogFactory::GetInstance()->ShowDialog(DialogType::UnlockSettings, {.force = true}, L""); }, false},
         {"room-system dialog",
-         [] { DialogFactory::GetInstance()->ShowDialog(DialogCallRoomSystem, {.force = true}, L""); }, false},
+         [] { DialogFactory::GetInstance()->ShowDialog(DialogType::CallRoomSystem, {.force = true}, L""); }, false},
         {"passcode dialog",
-         [] { DialogFactory::GetInstance()->ShowDialog(DialogConfirmPasscode, {.force = true}, L""); }, false},
+         [] { DialogFactory::GetInstance()->ShowDialog(DialogType::ConfirmPasscode, {.force = true}, L""); }, false},
         {"feedback dialog", [] { DialogFactory::GetInstance()->ShowFeedbackDialog(); }, false},
         {"panel mode", [] { (void)Store()->SetWorkMode(QBTAppEvent::kWorkModePanel); }, false},
     };
@@ -118,15 +118,15 @@ TEST_F(ExitAndRequestsTest, NoFeedbackWhenAConditionFails)
 
 TEST_F(ExitAndRequestsTest, MeetingExitReturnsToTheMainPageOnce)
 {
-    ShowPage(PageInMeeting);
+    ShowPage(PageType::InMeeting);
     PrepareFeedback();
     Controller()->OnMeetingExited();
-    EXPECT_TRUE(Pages()->IsCurrentPage(PageInMeeting)) << "without the exit mark nothing happens";
+    EXPECT_TRUE(Pages()->IsCurrentPage(PageType::InMeeting)) << "without the exit mark nothing happens";
     EXPECT_TRUE(HasBoolKey(K::Key_NeedShowFeedback));
 
     Store()->SetBoolValue(true, K::Key_IsMacQBExitMeeting);
     Controller()->OnMeetingExited();
-    EXPECT_TRUE(Pages()->IsCurrentPage(PageMainPage));
+    EXPECT_TRUE(Pages()->IsCurrentPage(PageType::MainPage));
     EXPECT_FALSE(HasBoolKey(K::Key_NeedShowFeedback));
     clock.AdvanceMs(300);
     EXPECT_EQ(feedbackShown, 1);

@@ -40,7 +40,7 @@ TEST_F(SipAndParticipantsTest, SipStatusGroups)
         {26, true, true, 26, true},  {7, true, true, 26, true}, // status 7 changes nothing
         {5, false, false, 0, false}, {21, false, false, 0, false}, {25, false, false, 0, false},
     };
-    ShowPage(PageMainPage);
+    ShowPage(PageType::MainPage);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
         posted.seen.clear();
@@ -53,10 +53,10 @@ TEST_F(SipAndParticipantsTest, SipStatusGroups)
         EXPECT_EQ(SipPhoneMgr::GetInstance()->lastSipCallStatus, c.status);
         EXPECT_EQ(posted.Of(107).size(), 1u);
         if (c.status == 26) {
-            EXPECT_TRUE(Pages()->IsCurrentPage(PageSipInCall)) << "status 26 brings the SIP call page";
+            EXPECT_TRUE(Pages()->IsCurrentPage(PageType::SipInCall)) << "status 26 brings the SIP call page";
         }
         if (c.status == 5) {
-            ShowPage(PageMainPage);
+            ShowPage(PageType::MainPage);
             Settle();
         }
     }
@@ -64,10 +64,10 @@ TEST_F(SipAndParticipantsTest, SipStatusGroups)
 
 TEST_F(SipAndParticipantsTest, SipCallPageStaysUnderTheInvitationLayer)
 {
-    ShowPage(PageMainPage);
-    Pages()->ShowMostTopPage(PageReceiveRoomInvitation);
+    ShowPage(PageType::MainPage);
+    Pages()->ShowMostTopPage(PageType::ReceiveRoomInvitation);
     Deliver([](QBTAppEvent& e) { e.onSIPCallStatusNotification(Call("c1"), 26); });
-    EXPECT_FALSE(Pages()->IsCurrentPage(PageSipInCall));
+    EXPECT_FALSE(Pages()->IsCurrentPage(PageType::SipInCall));
     EXPECT_EQ(Store()->sipCallInfo.callId, "c1");
 }
 
@@ -113,11 +113,11 @@ TEST_F(SipAndParticipantsTest, SipAudioAndCallOutNumbers)
     EXPECT_TRUE(SipPhoneMgr::GetInstance()->muted);
     EXPECT_EQ(posted.Of(106).size(), 1u);
 
-    ShowPage(PageInMeeting);
+    ShowPage(PageType::InMeeting);
     Store()->SetIntValue(2, K::Key_QBTMeetingType);
     Deliver([](QBTAppEvent& e) { e.onCallOutNumberNotification(CallOutNumberInfo{{L"111", L"222"}}); });
     EXPECT_EQ(Store()->GetStringValue(K::Key_CalloutPhoneNumber), L"222");
-    EXPECT_TRUE(Pages()->IsCurrentPage(PageInCall));
+    EXPECT_TRUE(Pages()->IsCurrentPage(PageType::InCall));
     Deliver([](QBTAppEvent& e) { e.onCallOutNumberNotification(CallOutNumberInfo{}); });
     EXPECT_TRUE(Store()->GetStringValue(K::Key_CalloutPhoneNumber).IsEmpty());
     EXPECT_EQ(posted.Of(109).size(), 2u);
@@ -208,22 +208,22 @@ TEST_F(SipAndParticipantsTest, ClaimHostPromptAndEndedRequests)
         Settle();
         posted.seen.clear();
         Deliver([&c](QBTAppEvent& e) { e.onClaimHostPromptNotification(c.code); });
-        EXPECT_EQ(dialogs->IsDialogShown(DialogClaimHost), c.text != 0);
+        EXPECT_EQ(dialogs->IsDialogShown(DialogType::ClaimHost), c.text != 0);
         EXPECT_EQ(posted.Of(89).size(), c.text != 0 ? 1u : 0u);
         if (c.text != 0) {
-            EXPECT_EQ(dialogs->GetCurrentDialogType(), DialogClaimHost);
+            EXPECT_EQ(dialogs->GetCurrentDialogType(), DialogType::ClaimHost);
         }
     }
 
     ASSERT_TRUE(Store()->SetWorkMode(QBTAppEvent::kWorkModePanel));
-    for (int type : {DialogHostAskStartVideo, DialogHostAskUnmute, DialogHostAskUnmuteSecond})
+    for (DialogType type : {DialogType::HostAskStartVideo, DialogType::HostAskUnmute, DialogType::HostAskUnmuteSecond})
         dialogs->ShowDialog(type, {.force = true}, L"");
     Deliver([](QBTAppEvent& e) { e.onVideoUnmuteRequestEndedNotification(0); });
-    EXPECT_FALSE(dialogs->IsDialogShown(DialogHostAskStartVideo));
-    EXPECT_TRUE(dialogs->IsDialogShown(DialogHostAskUnmute));
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogType::HostAskStartVideo));
+    EXPECT_TRUE(dialogs->IsDialogShown(DialogType::HostAskUnmute));
     Deliver([](QBTAppEvent& e) { e.onAudioUnmuteRequestEndedNotification(0); });
-    EXPECT_FALSE(dialogs->IsDialogShown(DialogHostAskUnmute));
-    EXPECT_FALSE(dialogs->IsDialogShown(DialogHostAskUnmuteSecond));
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogType::HostAskUnmute));
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogType::HostAskUnmuteSecond));
 }
 
 TEST_F(SipAndParticipantsTest, RoomSystemStatusTexts)
@@ -276,9 +276,9 @@ TEST_F(SipAndParticipantsTest, ListsAndInvitationsReachTheirServices)
 
 TEST_F(SipAndParticipantsTest, StartAndJoinResults)
 {
-    ShowPage(PageMeetingAlert);
+    ShowPage(PageType::MeetingAlert);
     Deliver([](QBTAppEvent& e) { e.myStartMeetingResult(false); });
-    EXPECT_TRUE(Pages()->IsCurrentPage(PageMainPage));
+    EXPECT_TRUE(Pages()->IsCurrentPage(PageType::MainPage));
     EXPECT_EQ(Store()->GetStringValue(K::Key_StartMeetingResultMessage), LoadStringFromRes(2176));
     EXPECT_EQ(posted.Of(25), (std::vector<Posted>{{25, 0, 0}}));
 
@@ -286,7 +286,7 @@ TEST_F(SipAndParticipantsTest, StartAndJoinResults)
     QBTStateMachine::GetInstance()->SetState(QBTCallState::kJoiningMeeting);
     Deliver([](QBTAppEvent& e) { e.onJoinMeetingResult(false); });
     EXPECT_EQ(QBTStateMachine::GetInstance()->GetState(), QBTCallState::kNoMeeting);
-    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogConnecting));
+    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogType::Connecting));
     ASSERT_EQ(tips.size(), 1u);
     EXPECT_EQ(tips[0].text, LoadStringFromRes(2167));
     EXPECT_EQ(tips[0].timeoutMs, 2000u);

@@ -269,15 +269,15 @@ TEST_F(WebSettingsTest, SipServiceWithARunningCall)
         const char* name;
         int serviceType;
         int meetingType;
-        int pageBefore;
-        int pageAfter;
+        PageType pageBefore;
+        PageType pageAfter;
         int notified;
     } cases[] = {
-        {"no call", 6, 0, PageInMeeting, PageInMeeting, 0},
-        {"ordinary meeting", 50, 0, PageInMeeting, PageSipInCall, 0},
-        {"sharing meeting", 50, 1, PageInMeeting, PageSipInCall, 1},
-        {"no meeting", 50, -1, PageMainPage, PageSipInCall, -1},
-        {"call-out meeting: no page change", 50, 2, PageInCall, PageInCall, 2},
+        {"no call", 6, 0, PageType::InMeeting, PageType::InMeeting, 0},
+        {"ordinary meeting", 50, 0, PageType::InMeeting, PageType::SipInCall, 0},
+        {"sharing meeting", 50, 1, PageType::InMeeting, PageType::SipInCall, 1},
+        {"no meeting", 50, -1, PageType::MainPage, PageType::SipInCall, -1},
+        {"call-out meeting: no page change", 50, 2, PageType::InCall, PageType::InCall, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -298,7 +298,8 @@ TEST_F(WebSettingsTest, SipServiceWithARunningCall)
         EXPECT_EQ(Store()->sipCallState, c.serviceType == 50 ? 28 : 0);
         EXPECT_EQ(posted.Of(9), (std::vector<Posted>{{9, c.notified, 0}}));
         if (c.meetingType == 1) {
-            EXPECT_EQ(Pages()->GetPreviousPageType(), PageSharingPage) << "the SIP page lies over the sharing page";
+            EXPECT_EQ(Pages()->GetPreviousPageType(), PageType::SharingPage)
+                << "the SIP page lies over the sharing page";
         }
     }
 }

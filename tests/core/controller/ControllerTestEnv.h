@@ -13,6 +13,7 @@
 #include "support/QBTEventInjector.h"
 #include "support/RecordingQBTAppService.h"
 #include "support/TempHome.h"
+#include "support/TypePrinters.h"
 #include "win_room/RoomInclude/QBTLocalDataUtils.h"
 
 #include <gtest/gtest.h>

@@ -311,7 +311,7 @@ TEST_F(QBTControllerTest, AutoLoginSendsTheStoredTokenOrShowsTheFallbackPage)
         int shownPage = 0;
         int connectingShown = 0;
         QBTController::Hooks hooks;
-        hooks.showPage = [&](int type, bool, const Bsx::CStringT&) { shownPage = type; };
+        hooks.showPage = [&](PageType type, bool, const Bsx::CStringT&) { shownPage = TypeNumber(type); };
         hooks.showConnectingDialog = [&](const Bsx::CStringT&, bool, bool, int) { ++connectingShown; };
         controller->SetHooks(hooks);
         controller->Init();

@@ -341,12 +341,12 @@ protected:
     {
         DeviceEventsTest::SetUp();
         QBTController::Hooks hooks = Controller()->GetHooks();
-        hooks.showDialog = [this](int type, bool, bool, bool, const Bsx::CStringT&) { dialogs.push_back(type); };
+        hooks.showDialog = [this](DialogType type, bool, bool, bool, const Bsx::CStringT&) { dialogs.push_back(type); };
         hooks.showConnectingDialog = [this](const Bsx::CStringT&, bool, bool, int seconds) {
             connectingSeconds.push_back(seconds);
         };
         Controller()->SetHooks(hooks);
-        ShowPage(PageMainPage);
+        ShowPage(PageType::MainPage);
         Store()->loginInfo.autoStartScheduleMeeting = true;
         // The room joins other services' meetings as a room system.
         CalendarSettings::GetInstance()->thirdPartyJoinEnabled = true;
@@ -363,7 +363,7 @@ protected:
             meeting.thirdParty.h323Address = "10.0.0.9";
         return meeting;
     }
-    std::vector<int> dialogs;
+    std::vector<DialogType> dialogs;
     std::vector<int> connectingSeconds;
 };
 
@@ -373,7 +373,7 @@ TEST_F(AutoStartTest, AcceptedStartWaitsWithATimeOut)
     EXPECT_EQ(RequestNames(), (std::vector<std::string>{"StartPmiMeeting"}));
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingType), 0);
     EXPECT_EQ(Store()->alertMeeting.joinText, "987654321");
-    EXPECT_EQ(dialogs, std::vector<int>{30});
+    EXPECT_EQ(dialogs, std::vector<DialogType>{DialogType{30}});
     ASSERT_EQ(connectingSeconds.size(), 1u);
     EXPECT_GT(connectingSeconds[0], 0);
 }
@@ -415,7 +415,7 @@ TEST_F(AutoStartTest, BranchesThatStartNothing)
          OtherService()},
         {"auto-start switched off", [] { Store()->loginInfo.autoStartScheduleMeeting = false; }, OtherService()},
         {"panel mode", [] { Store()->SetWorkMode(2); }, OtherService()},
-        {"another page is up", [this] { ShowPage(PageSettingsMainPage); }, OtherService()},
+        {"another page is up", [this] { ShowPage(PageType::SettingsMainPage); }, OtherService()},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.name);
@@ -428,7 +428,7 @@ TEST_F(AutoStartTest, BranchesThatStartNothing)
         CalendarSettings::GetInstance()->thirdPartyJoinEnabled = true;
         Store()->loginInfo.autoStartScheduleMeeting = true;
         Store()->SetWorkMode(1);
-        ShowPage(PageMainPage);
+        ShowPage(PageType::MainPage);
     }
 }
 

@@ -77,7 +77,7 @@ protected:
 
 TEST_F(MeetingExtrasEndToEndTest, LayoutSharingCaptionsAndRaiseHandArriveWithTheMeeting)
 {
-    ShowPage(PageMainPage);
+    ShowPage(PageType::MainPage);
     Settle();
     ASSERT_EQ(Controller()->StartPmiMeeting(30, 0), 0);
     RunRoom();
@@ -97,7 +97,7 @@ TEST_F(MeetingExtrasEndToEndTest, LayoutSharingCaptionsAndRaiseHandArriveWithThe
 
 TEST_F(DevicesEndToEndTest, DevicesPresetsChatAndDirectoryInAMeeting)
 {
-    ShowPage(PageMainPage);
+    ShowPage(PageType::MainPage);
     Settle();
     ASSERT_EQ(Controller()->StartPmiMeeting(30, 0), 0);
     RunRoom();

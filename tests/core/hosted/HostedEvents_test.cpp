@@ -38,7 +38,7 @@ void CollectTexts(DuiLib::CControlUI* control, std::vector<std::wstring>& texts)
 }
 
 // Whether the dialog of that type is built and shows exactly this text somewhere.
-bool DialogShowsText(int type, const std::wstring& text)
+bool DialogShowsText(DialogType type, const std::wstring& text)
 {
     std::vector<std::wstring> texts;
     CollectTexts(DialogFactory::GetInstance()->GetDialog(type), texts);
@@ -98,11 +98,11 @@ TEST_F(HostedEventsTest, Policy63ByRootThroughTheTlsQuestionAndTheTrustDialog)
             sink->VTLS_NotifyCertItemVerifyFailed(&certificate);
             EXPECT_EQ(QBTAppData::GetInstance()->GetCertificateInfo().siteName, "rooms.example.invalid");
             if (c.expected == -1) {
-                EXPECT_FALSE(dialogs->IsDialogShown(DialogTrustCertificate));
+                EXPECT_FALSE(dialogs->IsDialogShown(DialogType::TrustCertificate));
                 continue;
             }
-            ASSERT_TRUE(dialogs->IsDialogShown(DialogTrustCertificate));
-            CommonDialog* dialog = dialogs->GetCommonDialog(DialogTrustCertificate);
+            ASSERT_TRUE(dialogs->IsDialogShown(DialogType::TrustCertificate));
+            CommonDialog* dialog = dialogs->GetCommonDialog(DialogType::TrustCertificate);
             ASSERT_NE(dialog, nullptr);
             service.Clear();
             if (c.expected == 0) {
@@ -122,7 +122,7 @@ TEST_F(HostedEventsTest, Policy63ByRootThroughTheTlsQuestionAndTheTrustDialog)
                 dialog->m_pSingleButton->OnNotify(&click);
             }
             win::MessageLoop::Current()->RunPending();
-            EXPECT_FALSE(dialogs->IsDialogShown(DialogTrustCertificate));
+            EXPECT_FALSE(dialogs->IsDialogShown(DialogType::TrustCertificate));
             const auto answers = service.CallsNamed("AnswerCertificateTrust");
             ASSERT_EQ(answers.size(), 1u);
             EXPECT_EQ(answers[0].args[1], c.expected == 0 ? "true" : "false");
@@ -140,8 +140,8 @@ TEST_F(HostedEventsTest, WithoutAPolicyProviderCertificatesAreVerifiedAndTheUser
     EXPECT_TRUE(info.verifyServerCertificate);
     CertificateInfo certificate;
     sink->VTLS_NotifyCertItemVerifyFailed(&certificate);
-    ASSERT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogTrustCertificate));
-    CommonDialog* dialog = DialogFactory::GetInstance()->GetCommonDialog(DialogTrustCertificate);
+    ASSERT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::TrustCertificate));
+    CommonDialog* dialog = DialogFactory::GetInstance()->GetCommonDialog(DialogType::TrustCertificate);
     ASSERT_NE(dialog, nullptr);
     EXPECT_NE(dialog->m_pMessage->GetText().find(L"unknown site"), std::wstring::npos);
 }
@@ -246,15 +246,15 @@ TEST_F(HostedEventsTest, FeedbackResults)
             store->SetBoolValue(c.autoDisappear == 1, K::Key_FeedbackAutoDisapear);
         store->SetStringValue(K::Key_LastMeetingNumber, L"123");
         sink->onSendFeedbackResult(c.result);
-        EXPECT_EQ(dialogs->IsDialogShown(DialogNormalTip), c.tip);
+        EXPECT_EQ(dialogs->IsDialogShown(DialogType::NormalTip), c.tip);
         EXPECT_EQ(store->GetStringValue(K::Key_LastMeetingNumber).IsEmpty(), c.numberRemoved);
         if (c.tip) {
             const std::wstring sent(LoadStringFromRes(2475));
             const std::wstring notSent(LoadStringFromRes(2474));
             ASSERT_FALSE(sent.empty());
             ASSERT_NE(sent, notSent);
-            EXPECT_TRUE(DialogShowsText(DialogNormalTip, c.textId == 2475 ? sent : notSent));
-            EXPECT_FALSE(DialogShowsText(DialogNormalTip, c.textId == 2475 ? notSent : sent));
+            EXPECT_TRUE(DialogShowsText(DialogType::NormalTip, c.textId == 2475 ? sent : notSent));
+            EXPECT_FALSE(DialogShowsText(DialogType::NormalTip, c.textId == 2475 ? notSent : sent));
         }
     }
 }
@@ -269,7 +269,7 @@ TEST_F(HostedEventsTest, WebinarRoleChangesAndTheReleaseNote)
         sink->onWebinarRoleChangedNotification(state);
         EXPECT_EQ(store->meetingInfo.meetingNumber, "42");
     }
-    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogConnecting));
+    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogType::Connecting));
     // Role 1 (panelist) and role 2 (attendee) each leave the meeting with their own message.
     for (const auto& [role, textId] : {std::pair<int32_t, unsigned int>{1, 2426}, {2, 2425}}) {
         SCOPED_TRACE(role);
@@ -279,10 +279,10 @@ TEST_F(HostedEventsTest, WebinarRoleChangesAndTheReleaseNote)
         sink->onWebinarRoleChangedNotification(role);
         EXPECT_TRUE(store->meetingInfo.meetingNumber.empty());
         EXPECT_EQ(QBTStateMachine::GetInstance()->GetState(), QBTCallState::kNoMeeting);
-        EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogConnecting));
+        EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::Connecting));
         const std::wstring text(LoadStringFromRes(textId));
         ASSERT_FALSE(text.empty());
-        EXPECT_TRUE(DialogShowsText(DialogConnecting, text));
+        EXPECT_TRUE(DialogShowsText(DialogType::Connecting, text));
     }
     ASSERT_NE(std::wstring(LoadStringFromRes(2425)), std::wstring(LoadStringFromRes(2426)));
 
@@ -312,11 +312,12 @@ TEST_F(HostedEventsTest, ConnectionChecksRoomDeletedAndPrompt)
     sink->onVerifyConnectionFinished(1);
     bool value = true;
     EXPECT_TRUE(store->GetBoolValue(K::Key_ConnectionVerified, value) && !value);
-    EXPECT_TRUE(dialogs->IsDialogShown(DialogConnectionClosed)) << "a standalone controller shows it";
+    EXPECT_TRUE(dialogs->IsDialogShown(DialogType::ConnectionClosed)) << "a standalone controller shows it";
     dialogs->CloseAllDialogs(true);
     store->SetBoolValue(true, K::Key_IPC_IsSupportIPC);
     sink->onVerifyConnectionFinished(1);
-    EXPECT_FALSE(dialogs->IsDialogShown(DialogConnectionClosed)) << "a hosted one leaves it to the room application";
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogType::ConnectionClosed))
+        << "a hosted one leaves it to the room application";
     sink->onConnectionVerifiedNotification(5);
     EXPECT_TRUE(store->GetBoolValue(K::Key_ConnectionVerified, value) && !value);
     sink->onConnectionVerifiedNotification(0);
@@ -328,16 +329,16 @@ TEST_F(HostedEventsTest, ConnectionChecksRoomDeletedAndPrompt)
     RoomDeletedInfo other;
     other.roomIds = {"a", "b"};
     sink->onRoomDeletedOnWebNotification(other);
-    EXPECT_FALSE(dialogs->IsDialogShown(DialogRoomDeleted));
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogType::RoomDeleted));
     RoomDeletedInfo ours;
     ours.roomIds = {"a", "room-jid", "room-jid"};
     sink->onRoomDeletedOnWebNotification(ours);
-    EXPECT_TRUE(dialogs->IsDialogShown(DialogRoomDeleted));
+    EXPECT_TRUE(dialogs->IsDialogShown(DialogType::RoomDeleted));
 
     sink->onRoomPromptNotification(true);
-    EXPECT_TRUE(dialogs->IsDialogShown(DialogRoomYesNoPrompt));
+    EXPECT_TRUE(dialogs->IsDialogShown(DialogType::RoomYesNoPrompt));
     sink->onRoomPromptNotification(false);
-    EXPECT_FALSE(dialogs->IsDialogShown(DialogRoomYesNoPrompt));
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogType::RoomYesNoPrompt));
 }
 
 TEST_F(HostedEventsTest, EchoTestResultsBannerTroubleShootingAndPushToken)
@@ -355,7 +356,7 @@ TEST_F(HostedEventsTest, EchoTestResultsBannerTroubleShootingAndPushToken)
     win::MessageLoop::Current()->RunPending();
     EXPECT_EQ(echo.count, 1);
     EXPECT_GT(store->audioEchoTestTimeMs, 0);
-    EXPECT_TRUE(PageController::GetInstance()->IsCurrentPage(PageAudioEchoTest));
+    EXPECT_TRUE(PageController::GetInstance()->IsCurrentPage(PageType::AudioEchoTest));
 
     Counter banner(QBTNotificationId::TopBannerOption);
     sink->onDisplayTopBannerNotification(true);
@@ -399,10 +400,10 @@ TEST_F(HostedEventsTest, SavesPicturesOfTheTrustDialog)
         ASSERT_TRUE(pm->Paint());
         // What the picture must show: the title, the message of the case with its buttons, and
         // the card whole inside the window.
-        CommonDialog* dialog = DialogFactory::GetInstance()->GetCommonDialog(DialogTrustCertificate);
+        CommonDialog* dialog = DialogFactory::GetInstance()->GetCommonDialog(DialogType::TrustCertificate);
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(dialog->IsVisible());
-        EXPECT_TRUE(DialogShowsText(DialogTrustCertificate, std::wstring(LoadStringFromRes(2654))));
+        EXPECT_TRUE(DialogShowsText(DialogType::TrustCertificate, std::wstring(LoadStringFromRes(2654))));
         const bool asks = c.policy == nullptr;
         ASSERT_NE(dialog->m_pMessage, nullptr);
         if (asks) {
@@ -428,7 +429,7 @@ TEST_F(HostedEventsTest, SavesPicturesOfTheTrustDialog)
         const std::string path = std::string(QBT_TEST_BINARY_DIR) + "/" + c.file;
         ASSERT_TRUE(pm->SavePng(path));
         std::printf("trust dialog picture: %s\n", path.c_str());
-        DialogFactory::GetInstance()->CloseDialog(DialogTrustCertificate);
+        DialogFactory::GetInstance()->CloseDialog(DialogType::TrustCertificate);
         win::MessageLoop::Current()->RunPending();
     }
 }
@@ -471,9 +472,9 @@ TEST_F(SimCertificateTest, SignInWaitsForTheUsersTrust)
     ASSERT_TRUE(QBTController::GetInstance()->LoginWithRefreshToken(true));
     m_clock->AdvanceMs(1500);
     DialogFactory* dialogs = DialogFactory::GetInstance();
-    ASSERT_TRUE(dialogs->IsDialogShown(DialogTrustCertificate));
+    ASSERT_TRUE(dialogs->IsDialogShown(DialogType::TrustCertificate));
     EXPECT_TRUE(QBTAppData::GetInstance()->GetLoginInfo().roomName.empty()) << "held until trusted";
-    CommonDialog* dialog = dialogs->GetCommonDialog(DialogTrustCertificate);
+    CommonDialog* dialog = dialogs->GetCommonDialog(DialogType::TrustCertificate);
     ASSERT_NE(dialog, nullptr);
     DuiLib::TNotifyUI click;
     click.sType = L"click";
@@ -491,7 +492,7 @@ TEST_F(SimCertificateTest, PolicyFalseSkipsVerificationAndTheDialog)
     QBTController::GetInstance()->GetPolicyConfig()->RegisterPolicyObserver();
     ASSERT_TRUE(QBTController::GetInstance()->LoginWithRefreshToken(true));
     m_clock->AdvanceMs(1500);
-    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogTrustCertificate));
+    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogType::TrustCertificate));
     EXPECT_FALSE(QBTAppData::GetInstance()->GetLoginInfo().roomName.empty());
 }
 
@@ -502,17 +503,17 @@ namespace {
 TEST_F(HostedEventsTest, PasscodeChangeResultReachesTheChangePasscodeDialog)
 {
     DialogFactory* dialogs = DialogFactory::GetInstance();
-    dialogs->ShowDialog(DialogChangeLockPasscode, {.closeCurrent = true, .force = true}, {});
+    dialogs->ShowDialog(DialogType::ChangeLockPasscode, {.closeCurrent = true, .force = true}, {});
     sink->onPasscodeVerifyResultNotification(1);
-    ASSERT_TRUE(dialogs->IsDialogShown(DialogChangeLockPasscode)) << "a refused change keeps the dialog";
-    CommonDialog* dialog = dialogs->GetCommonDialog(DialogChangeLockPasscode);
+    ASSERT_TRUE(dialogs->IsDialogShown(DialogType::ChangeLockPasscode)) << "a refused change keeps the dialog";
+    CommonDialog* dialog = dialogs->GetCommonDialog(DialogType::ChangeLockPasscode);
     ASSERT_NE(dialog, nullptr);
     ASSERT_NE(dialog->m_pErrorTips, nullptr);
     EXPECT_FALSE(dialog->m_pErrorTips->GetText().empty());
     sink->onPasscodeVerifyResultNotification(0);
     win::MessageLoop::Current()->RunPending();
-    EXPECT_FALSE(dialogs->IsDialogShown(DialogChangeLockPasscode));
-    EXPECT_TRUE(dialogs->IsDialogShown(DialogNormalTip));
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogType::ChangeLockPasscode));
+    EXPECT_TRUE(dialogs->IsDialogShown(DialogType::NormalTip));
 }
 
 } // namespace

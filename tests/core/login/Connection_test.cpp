@@ -41,7 +41,7 @@ TEST_F(ConnectionTest, EverySixteenthFailureInARowReconnects)
     SetPanelOnly(true);
     for (int round = 0; round < 2; ++round) {
         for (int i = 1; i <= 15; ++i) {
-            ui.currentPage = i == 1 ? 0 : PageConnectZeradFailed;
+            ui.currentPage = i == 1 ? PageType::None : PageType::ConnectZeradFailed;
             sink->myConnect(2);
         }
         EXPECT_EQ(ui.PageTypes().size(), 1u + size_t(round)) << "shown once, then refreshed";
@@ -66,7 +66,7 @@ TEST_F(ConnectionTest, EverySixteenthFailureInARowReconnects)
     EXPECT_EQ(service.CountOf("ConnectToQB"), 1u);
     EXPECT_TRUE(MeetingAlertMgr::GetInstance()->IsStarted());
     ui = UiRecord{};
-    ui.currentPage = PageConnectZeradFailed;
+    ui.currentPage = PageType::ConnectZeradFailed;
     for (int i = 0; i < 15; ++i)
         sink->myConnect(2);
     EXPECT_EQ(ui.reshown.size(), 15u) << "fifteen failures after a success only refresh the page";
@@ -75,7 +75,7 @@ TEST_F(ConnectionTest, EverySixteenthFailureInARowReconnects)
 TEST_F(ConnectionTest, ClosedBeforeVerificationShowsTheDialogOrSignsInAgain)
 {
     sink->onCloseWithReason(1);
-    EXPECT_EQ(ui.DialogTypes(), std::vector<int>{DialogConnectionClosed});
+    EXPECT_EQ(ui.DialogTypes(), std::vector<DialogType>{DialogType::ConnectionClosed});
     EXPECT_EQ(CallState(), QBTCallState::kReconnecting);
 
     // Hosted by a room application: a new refresh-token sign-in, else a new connection attempt.
@@ -96,7 +96,7 @@ TEST_F(ConnectionTest, SignedOutRoomOrOtherDeviceIsNotReconnected)
 {
     // Another device took the room: the close that follows is ignored once.
     sink->onPushNotificationClosed(3507);
-    EXPECT_EQ(ui.DialogTypes(), std::vector<int>{DialogSignedInElsewhere});
+    EXPECT_EQ(ui.DialogTypes(), std::vector<DialogType>{DialogType::SignedInElsewhere});
     EXPECT_EQ(Store()->GetIntValue(K::Key_KickedOutBy), 2);
     EXPECT_EQ(Store()->GetIntValue(K::Key_OtherDeviceLoginReason), 3507);
     EXPECT_TRUE(sink->IsOtherDeviceConnected());
@@ -105,7 +105,7 @@ TEST_F(ConnectionTest, SignedOutRoomOrOtherDeviceIsNotReconnected)
     sink->onCloseWithReason(5);
     EXPECT_FALSE(sink->IsOtherDeviceConnected());
     EXPECT_EQ(CallState(), QBTCallState::kReconnecting);
-    EXPECT_EQ(ui.DialogTypes(), std::vector<int>{DialogSignedInElsewhere});
+    EXPECT_EQ(ui.DialogTypes(), std::vector<DialogType>{DialogType::SignedInElsewhere});
     EXPECT_EQ(service.CountOf("PrepareReconnect"), 0u);
     // The next close is handled again: verified, so a reconnect, at once (no timer) and by the
     // room's stored sign-in.
@@ -180,16 +180,16 @@ TEST_F(ConnectionTest, PushConnectedOnAPanel)
     EXPECT_TRUE(ui.pages.empty()) << "not a panel: the log line only";
     SetPanelOnly(true);
     sink->onPushNotificationConnected(0);
-    EXPECT_EQ(ui.PageTypes(), std::vector<int>{PageVexaZeradPanel});
+    EXPECT_EQ(ui.PageTypes(), std::vector<PageType>{PageType::VexaZeradPanel});
     EXPECT_EQ(CallState(), QBTCallState::kPushChannelUp);
     EXPECT_EQ(service.CountOf("SendDeviceInfo"), 1u);
 
     ui = UiRecord{};
     sink->onPushNotificationConnected(3);
-    ui.currentPage = PageConnectZeradFailed;
+    ui.currentPage = PageType::ConnectZeradFailed;
     sink->onPushNotificationConnected(3);
-    EXPECT_EQ(ui.PageTypes(), std::vector<int>{PageConnectZeradFailed});
-    EXPECT_EQ(ui.reshown, std::vector<int>{PageConnectZeradFailed});
+    EXPECT_EQ(ui.PageTypes(), std::vector<PageType>{PageType::ConnectZeradFailed});
+    EXPECT_EQ(ui.reshown, std::vector<PageType>{PageType::ConnectZeradFailed});
 }
 
 TEST_F(ConnectionTest, VerifiedPanelClosesReconnectOnce)

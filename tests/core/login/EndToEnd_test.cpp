@@ -37,7 +37,7 @@ TEST_F(EndToEndTest, SignsInWithARefreshTokenAndConnects)
     Store()->SetStringValue(K::Key_Password, L"sim-test-password");
     ASSERT_TRUE(Controller()->LoginWithEmail());
     RunPumps();
-    EXPECT_EQ(ui.PageTypes(), std::vector<int>{PageSelectRoom});
+    EXPECT_EQ(ui.PageTypes(), std::vector<PageType>{PageType::SelectRoom});
     ASSERT_FALSE(Store()->GetStringValue(K::VexaRefreshToken).empty());
     EXPECT_EQ(ui.closeConnecting, 1);
 

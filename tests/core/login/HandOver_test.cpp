@@ -41,7 +41,7 @@ protected:
         Store()->SetStringValue(K::Key_Password, L"sim-test-password");
         ASSERT_TRUE(Controller()->LoginWithEmail());
         RunPumps();
-        ASSERT_EQ(ui.currentPage, PageSelectRoom);
+        ASSERT_EQ(ui.currentPage, PageType::SelectRoom);
         ui.Clear();
         Store()->SetStringValue(K::RoomEmail, L"boardroom@example.invalid");
         ASSERT_TRUE(Controller()->LoginWithRefreshToken(false));
@@ -78,7 +78,7 @@ TEST_F(RefusedHandOverTest, ARefusalClosesTheWaitAndShowsItsReason)
     PairThenSignInAndChoose();
     RunPumps(80);
     EXPECT_FALSE(ui.waitingOpen);
-    ASSERT_EQ(ui.DialogTypes(), std::vector<int>{DialogSignInFailed});
+    ASSERT_EQ(ui.DialogTypes(), std::vector<DialogType>{DialogType::SignInFailed});
     EXPECT_NE(ui.dialogs[0].text.find(L"5000"), std::wstring::npos) << std::string(Bsx::WideToUtf8(ui.dialogs[0].text));
     EXPECT_FALSE(Flag(K::Key_LoginFromQBT));
     EXPECT_TRUE(Flag(K::Key_IsJoinOnlyMode)) << "still the paired room";

@@ -12,6 +12,7 @@
 #include "reslib/reslib.h"
 #include "services/history/QBTRecentJoin.h"
 #include "support/TestResources.h"
+#include "support/TypePrinters.h"
 
 #include <string>
 #include <vector>
@@ -37,12 +38,12 @@ public:
 
 struct UiRecord {
     struct Page {
-        int type;
+        PageType type;
         bool hideCurrent;
         bool operator==(const Page&) const = default;
     };
     struct Dialog {
-        int type;
+        DialogType type;
         std::wstring text;
     };
     struct Waiting {
@@ -53,33 +54,33 @@ struct UiRecord {
     };
     std::vector<Page> pages;
     std::vector<Dialog> dialogs;
-    std::vector<int> closedDialogs;
+    std::vector<DialogType> closedDialogs;
     std::vector<Waiting> waiting;
-    std::vector<int> mostTop;
-    std::vector<int> reshown;
+    std::vector<PageType> mostTop;
+    std::vector<PageType> reshown;
     int closeConnecting{0};
     int hideCurrent{0};
-    int currentPage{0};
-    int mostTopType{0};
+    PageType currentPage{PageType::None};
+    PageType mostTopType{PageType::None};
     bool waitingOpen{false};
 
-    [[nodiscard]] std::vector<int> PageTypes() const
+    [[nodiscard]] std::vector<PageType> PageTypes() const
     {
-        std::vector<int> types;
+        std::vector<PageType> types;
         for (const Page& p : pages)
             types.push_back(p.type);
         return types;
     }
-    [[nodiscard]] std::vector<int> DialogTypes() const
+    [[nodiscard]] std::vector<DialogType> DialogTypes() const
     {
-        std::vector<int> types;
+        std::vector<DialogType> types;
         for (const Dialog& d : dialogs)
             types.push_back(d.type);
         return types;
     }
     void Clear() { *this = UiRecord{currentPage, mostTopType}; }
     UiRecord() = default;
-    UiRecord(int current, int top) : currentPage(current), mostTopType(top) {}
+    UiRecord(PageType current, PageType top) : currentPage(current), mostTopType(top) {}
 };
 
 class LoginTestEnv : public ControllerTestEnv {
@@ -112,7 +113,7 @@ protected:
     {
         QBTController* controller = QBTController::GetInstance();
         QBTController::Hooks hooks;
-        hooks.showPage = [this](int type, bool hideCurrent, const Bsx::CStringT&) {
+        hooks.showPage = [this](PageType type, bool hideCurrent, const Bsx::CStringT&) {
             ui.pages.push_back({type, hideCurrent});
             ui.currentPage = type;
         };
@@ -125,21 +126,21 @@ protected:
             ++ui.closeConnecting;
             ui.waitingOpen = false;
         };
-        login.showDialog = [this](int type, bool, bool, bool, const Bsx::CStringT& text) {
+        login.showDialog = [this](DialogType type, bool, bool, bool, const Bsx::CStringT& text) {
             ui.dialogs.push_back({type, text});
         };
-        login.closeDialog = [this](int type) { ui.closedDialogs.push_back(type); };
+        login.closeDialog = [this](DialogType type) { ui.closedDialogs.push_back(type); };
         login.currentPageType = [this] { return ui.currentPage; };
         login.hideCurrentPage = [this] {
             ++ui.hideCurrent;
-            ui.currentPage = 0;
+            ui.currentPage = PageType::None;
         };
-        login.showMostTopPage = [this](int type) {
+        login.showMostTopPage = [this](PageType type) {
             ui.mostTop.push_back(type);
             ui.mostTopType = type;
         };
         login.mostTopPageType = [this] { return ui.mostTopType; };
-        login.reshowPage = [this](int type) { ui.reshown.push_back(type); };
+        login.reshowPage = [this](PageType type) { ui.reshown.push_back(type); };
         controller->SetHooks(hooks);
     }
 

@@ -85,7 +85,7 @@ TEST_F(PairingTest, NothingSealedOrHalfSealedShowsThePairingPage)
         ui = UiRecord{};
         service.Clear();
         EXPECT_FALSE(Controller()->AutoLogin());
-        EXPECT_EQ(ui.PageTypes(), std::vector<int>{PagePairingCode});
+        EXPECT_EQ(ui.PageTypes(), std::vector<PageType>{PageType::PairingCode});
         EXPECT_EQ(service.CountOf("StartConnectToRoom"), 0u);
         EXPECT_TRUE(Store()->GetLoginInfo().roomAppAddress.empty());
     }
@@ -134,7 +134,7 @@ TEST_F(PairingTest, ARefusedKeyBringsThePairingPage)
     ui = UiRecord{};
     // The room closes the link before it took the key.
     sink->onCloseWithReason(3);
-    EXPECT_EQ(ui.PageTypes(), std::vector<int>{PagePairingCode});
+    EXPECT_EQ(ui.PageTypes(), std::vector<PageType>{PageType::PairingCode});
     EXPECT_TRUE(ui.dialogs.empty());
     EXPECT_FALSE(ui.waitingOpen);
     EXPECT_TRUE(Store()->GetValueFromLocalDB(K::kPairedRoomKeyDBKey).empty());
@@ -144,7 +144,7 @@ TEST_F(PairingTest, ARefusedKeyBringsThePairingPage)
     // The next start asks for a code again.
     RestartProgram(&service);
     (void)Controller()->AutoLogin();
-    EXPECT_EQ(ui.PageTypes(), std::vector<int>{PagePairingCode});
+    EXPECT_EQ(ui.PageTypes(), std::vector<PageType>{PageType::PairingCode});
 }
 
 TEST_F(PairingTest, ALinkLostAfterTheRoomTookTheKeyKeepsThePairing)
@@ -154,7 +154,8 @@ TEST_F(PairingTest, ALinkLostAfterTheRoomTookTheKeyKeepsThePairing)
     Store()->SetBoolValue(true, K::Key_ConnectionVerified); // the room information came
     ui = UiRecord{};
     sink->onCloseWithReason(2);
-    EXPECT_TRUE(std::find(ui.pages.begin(), ui.pages.end(), UiRecord::Page{PagePairingCode, true}) == ui.pages.end());
+    EXPECT_TRUE(std::find(ui.pages.begin(), ui.pages.end(), UiRecord::Page{PageType::PairingCode, true}) ==
+                ui.pages.end());
     EXPECT_FALSE(Store()->GetValueFromLocalDB(K::kPairedRoomKeyDBKey).empty());
 }
 
@@ -207,8 +208,8 @@ TEST_F(PairingEndToEndTest, APairedRoomConnectsAfterARestartWithNoCodeTyped)
     RestartProgramAndRoom(true);
     EXPECT_FALSE(Controller()->AutoLogin());
     RunPumps();
-    EXPECT_EQ(std::count(ui.pages.begin(), ui.pages.end(), UiRecord::Page{PagePairingCode, true}), 0);
-    EXPECT_EQ(ui.currentPage, PageMainPage);
+    EXPECT_EQ(std::count(ui.pages.begin(), ui.pages.end(), UiRecord::Page{PageType::PairingCode, true}), 0);
+    EXPECT_EQ(ui.currentPage, PageType::MainPage);
     EXPECT_TRUE(ui.dialogs.empty());
     EXPECT_FALSE(ui.waitingOpen);
     EXPECT_EQ(Store()->GetRoomInfo().roomName, "Boardroom");
@@ -226,7 +227,7 @@ TEST_F(PairingEndToEndTest, ARoomThatForgotItsKeysAsksForANewCode)
     RestartProgramAndRoom(false);
     (void)Controller()->AutoLogin();
     RunPumps();
-    EXPECT_EQ(ui.PageTypes(), std::vector<int>{PagePairingCode});
+    EXPECT_EQ(ui.PageTypes(), std::vector<PageType>{PageType::PairingCode});
     EXPECT_TRUE(ui.dialogs.empty());
     EXPECT_FALSE(ui.waitingOpen);
     EXPECT_TRUE(Store()->GetValueFromLocalDB(K::kPairedRoomKeyDBKey).empty());

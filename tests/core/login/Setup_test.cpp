@@ -103,7 +103,7 @@ TEST_F(SetupTest, CalendarNavigation)
     CalendarServiceInfo exchange{"cal-1", "Exchange", "2", "", {{"a@x.invalid", "A", "res-a"}}};
     sink->myReceivedListCalendarResult(0, {exchange});
     Settle();
-    EXPECT_EQ(ui.PageTypes(), std::vector<int>{PageAddCalendarResource});
+    EXPECT_EQ(ui.PageTypes(), std::vector<PageType>{PageType::AddCalendarResource});
     EXPECT_FALSE(Flag(K::Key_NeedNavigateToSelectCalendar));
     EXPECT_TRUE(notifications.seen.empty());
 
@@ -122,7 +122,7 @@ TEST_F(SetupTest, ServicesWithoutResourcesSkipToTheLocation)
     EXPECT_TRUE(Flag(K::Key_NeedNavigateToSelectLocation));
     // The location list without anything to choose: straight to the passcode page.
     sink->myReceivedListLocationResult(0, Branch("root", false, {Leaf("a", false)}));
-    EXPECT_EQ(ui.PageTypes(), std::vector<int>{PageSetPasscode});
+    EXPECT_EQ(ui.PageTypes(), std::vector<PageType>{PageType::SetPasscode});
     EXPECT_FALSE(Flag(K::Key_NeedNavigateToSelectLocation));
 }
 
@@ -192,17 +192,17 @@ TEST_F(SetupTest, RoomCreatedNamedAndLocated)
     // A new room's name and passcode set: the wizard signs in for it.
     notifications.seen.clear();
     SetFlag(K::Key_IsRenameRoom, false);
-    ui.currentPage = PageSetPasscode;
+    ui.currentPage = PageType::SetPasscode;
     sink->myUpdateRoomNameOrLockCodeResult(0);
     Settle();
     EXPECT_TRUE(notifications.seen.empty());
     EXPECT_EQ(ui.hideCurrent, 1);
-    EXPECT_EQ(ui.PageTypes(), std::vector<int>{PageBlankPage});
-    EXPECT_EQ(ui.DialogTypes(), std::vector<int>{DialogNewRoomSignIn});
+    EXPECT_EQ(ui.PageTypes(), std::vector<PageType>{PageType::BlankPage});
+    EXPECT_EQ(ui.DialogTypes(), std::vector<DialogType>{DialogType::NewRoomSignIn});
 
     // Location assigned while the passcode page is current: only the passcode is kept.
     ui = UiRecord{};
-    ui.currentPage = PageSetPasscode;
+    ui.currentPage = PageType::SetPasscode;
     sink->myAssignRoomLocationResult(0, L"5555");
     EXPECT_EQ(Store()->GetStringValue(K::Key_RoomLockCode), L"5555");
     EXPECT_TRUE(ui.pages.empty());

@@ -51,7 +51,7 @@ TEST_F(SignInRequestTest, AutoLoginFallsBackToTheFirstPage)
     EXPECT_FALSE(Controller()->AutoLogin());
     SetFlag(K::Key_IPC_IsSupportIPC, true);
     EXPECT_FALSE(Controller()->AutoLogin());
-    EXPECT_EQ(ui.PageTypes(), (std::vector<int>{PagePairingCode, PageLoginWithEmail}));
+    EXPECT_EQ(ui.PageTypes(), (std::vector<PageType>{PageType::PairingCode, PageType::LoginWithEmail}));
 }
 
 TEST_F(SignInRequestTest, ConnectPrefersTheSignInAddress)
@@ -59,7 +59,7 @@ TEST_F(SignInRequestTest, ConnectPrefersTheSignInAddress)
     Store()->SetStringValue(K::Key_IPC_QBAddress, L"10.0.0.9");
     Controller()->StartConnectToRoom();
     EXPECT_EQ(service.CountOf("StartConnectToRoom"), 0u) << "the IPC address counts only when hosted";
-    EXPECT_EQ(ui.PageTypes(), std::vector<int>{PageConnectZeradFailed});
+    EXPECT_EQ(ui.PageTypes(), std::vector<PageType>{PageType::ConnectZeradFailed});
 
     SetFlag(K::Key_IPC_IsSupportIPC, true);
     Controller()->StartConnectToRoom();
@@ -69,7 +69,7 @@ TEST_F(SignInRequestTest, ConnectPrefersTheSignInAddress)
     Store()->SetRoomAppAddress("10.0.0.7");
     Controller()->StartConnectToRoom();
     EXPECT_EQ(*service.CallsNamed("StartConnectToRoom")[1].Value<std::wstring>(0), L"10.0.0.7");
-    EXPECT_EQ(ui.closedDialogs, (std::vector<int>{DialogConfirmPasscode, DialogConfirmPasscode}));
+    EXPECT_EQ(ui.closedDialogs, (std::vector<DialogType>{DialogType::ConfirmPasscode, DialogType::ConfirmPasscode}));
     for (const UiRecord::Waiting& w : ui.waiting)
         EXPECT_GT(w.seconds, 0);
 }
@@ -111,7 +111,7 @@ TEST_F(SignInRequestTest, StandaloneSignOutEndsOnThePairingPage)
     Store()->SetRoomAppAddress("10.0.0.7");
     Store()->SetIntValue(2, K::Key_KickedOutBy);
     Controller()->LogoutFromRoomList(); // no lock passcode: at once
-    EXPECT_EQ(ui.PageTypes(), std::vector<int>{PagePairingCode});
+    EXPECT_EQ(ui.PageTypes(), std::vector<PageType>{PageType::PairingCode});
     EXPECT_TRUE(Store()->GetStringValue(K::VexaRefreshToken).empty());
     EXPECT_TRUE(Store()->RestoreToken(K::kRefreshTokenDBKey).empty());
     EXPECT_TRUE(Store()->GetValueFromLocalDB(K::RoomEmail).empty());
@@ -129,7 +129,7 @@ TEST_F(SignInRequestTest, HostedSignOutEndsInJoinOnlyMode)
     Store()->SetRoomAppAddress("10.0.0.7");
     Controller()->Logout();
     Settle();
-    EXPECT_EQ(ui.PageTypes(), std::vector<int>{PageMainPage});
+    EXPECT_EQ(ui.PageTypes(), std::vector<PageType>{PageType::MainPage});
     EXPECT_TRUE(Flag(K::Key_IsJoinOnlyMode));
     EXPECT_TRUE(Flag(K::Key_IsPairedWithRoom));
     EXPECT_EQ(service.CountOf("SignOutQB"), 1u);
@@ -145,7 +145,7 @@ TEST_F(SignInRequestTest, SignOutFromRoomListAsksForTheLockPasscode)
     info.roomLockPasscode = "1234";
     Store()->SetLoginInfo(info);
     Controller()->LogoutFromRoomList();
-    EXPECT_EQ(ui.DialogTypes(), std::vector<int>{DialogConfirmPasscode});
+    EXPECT_EQ(ui.DialogTypes(), std::vector<DialogType>{DialogType::ConfirmPasscode});
     EXPECT_EQ(Store()->GetIntValue(K::Key_DialogActionType), 0);
     EXPECT_TRUE(ui.pages.empty());
 }

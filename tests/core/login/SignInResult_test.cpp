@@ -24,9 +24,9 @@ struct SignInCase {
     LoginInfo record;
     Preset preset;
     // Expected.
-    std::vector<int> pages;
-    std::vector<int> mostTop;
-    std::vector<int> dialogs;
+    std::vector<PageType> pages;
+    std::vector<PageType> mostTop;
+    std::vector<DialogType> dialogs;
     std::vector<unsigned int> posts; // of 4 and 5
     int workMode;
     std::vector<std::string> calls; // of the calls below, in order
@@ -58,7 +58,7 @@ std::vector<SignInCase> Cases()
          {0},
          Record(false, false),
          {},
-         {PageSelectWorkMode},
+         {PageType::SelectWorkMode},
          {},
          {},
          {4},
@@ -126,23 +126,23 @@ std::vector<SignInCase> Cases()
          {},
          {},
          {},
-         {DialogSignInFailed},
+         {DialogType::SignInFailed},
          {},
          0,
          {"LoginWithRefreshToken"},
          false},
-        {"1001 wrong address", {1001}, none, {}, {PageLoginWithEmail}, {}, {}, {4}, 0, {}, false},
-        {"1002 wrong password", {1002}, none, {}, {PageLoginWithEmail}, {}, {}, {4}, 0, {}, false},
-        {"1006 token refused", {1006}, none, {}, {PageLoginWithEmail}, {}, {}, {4}, 0, {}, false},
-        {"5003 time-out", {5003}, none, {}, {}, {PageNoNetwork}, {}, {}, 0, {}, false},
+        {"1001 wrong address", {1001}, none, {}, {PageType::LoginWithEmail}, {}, {}, {4}, 0, {}, false},
+        {"1002 wrong password", {1002}, none, {}, {PageType::LoginWithEmail}, {}, {}, {4}, 0, {}, false},
+        {"1006 token refused", {1006}, none, {}, {PageType::LoginWithEmail}, {}, {}, {4}, 0, {}, false},
+        {"5003 time-out", {5003}, none, {}, {}, {PageType::NoNetwork}, {}, {}, 0, {}, false},
         {"5003 with the no-network page up", {5003}, none, {0, false, false, true}, {}, {}, {}, {}, 0, {}, false},
-        {"100006000 network error", {100006000}, none, {}, {}, {PageNoNetwork}, {}, {}, 0, {}, false},
-        {"10107000 network error", {10107000}, none, {}, {}, {PageNoNetwork}, {}, {}, 0, {}, false},
+        {"100006000 network error", {100006000}, none, {}, {}, {PageType::NoNetwork}, {}, {}, 0, {}, false},
+        {"10107000 network error", {10107000}, none, {}, {}, {PageType::NoNetwork}, {}, {}, 0, {}, false},
         {"4010 ignored", {4010}, none, {}, {}, {}, {}, {}, 0, {}, false},
         {"1012 ignored", {1012}, none, {}, {}, {}, {}, {}, 0, {}, false},
-        {"2 own text", {2}, none, {}, {}, {}, {DialogSignInFailed}, {}, 0, {}, false},
-        {"100068000 own text", {100068000}, none, {}, {}, {}, {DialogSignInFailed}, {}, 0, {}, false},
-        {"any other code", {777}, none, {}, {}, {}, {DialogSignInFailed}, {}, 0, {}, false},
+        {"2 own text", {2}, none, {}, {}, {}, {DialogType::SignInFailed}, {}, 0, {}, false},
+        {"100068000 own text", {100068000}, none, {}, {}, {}, {DialogType::SignInFailed}, {}, 0, {}, false},
+        {"any other code", {777}, none, {}, {}, {}, {DialogType::SignInFailed}, {}, 0, {}, false},
     };
 }
 
@@ -167,7 +167,7 @@ TEST_F(SignInResultTest, EachResultCode)
             SetFlag(K::Key_IsJoinOnlyMode, true);
         if (c.preset.hostedByRoomApp)
             SetFlag(K::Key_IPC_IsSupportIPC, true);
-        ui = UiRecord(0, c.preset.noNetworkShown ? PageNoNetwork : 0);
+        ui = UiRecord(PageType::None, c.preset.noNetworkShown ? PageType::NoNetwork : PageType::None);
         notifications.seen.clear();
         service.Clear();
 
@@ -178,8 +178,8 @@ TEST_F(SignInResultTest, EachResultCode)
         Settle();
 
         // Pages shown by the handler itself (a connection start may show its own later).
-        std::vector<int> pages = ui.PageTypes();
-        pages.erase(std::remove(pages.begin(), pages.end(), int(PageConnectZeradFailed)), pages.end());
+        std::vector<PageType> pages = ui.PageTypes();
+        pages.erase(std::remove(pages.begin(), pages.end(), PageType::ConnectZeradFailed), pages.end());
         EXPECT_EQ(pages, c.pages);
         EXPECT_EQ(ui.mostTop, c.mostTop);
         EXPECT_EQ(ui.DialogTypes(), c.dialogs);
@@ -224,7 +224,7 @@ TEST_F(SignInResultTest, FailureTextsCarryTheirCode)
         fresh.myWebLoginFinish(100, nullptr); // uses up the one automatic retry
         fresh.myWebLoginFinish(c.result, nullptr);
         ASSERT_FALSE(ui.dialogs.empty());
-        EXPECT_EQ(ui.dialogs.back().type, DialogSignInFailed);
+        EXPECT_EQ(ui.dialogs.back().type, DialogType::SignInFailed);
         EXPECT_EQ(ui.dialogs.back().text, c.text) << c.result;
     }
 }
@@ -246,7 +246,7 @@ TEST_F(SignInResultTest, RoomListChoosesTheNextPage)
     sink->myReceiveRoomList({}, L"token-a", 0);
     sink->myReceiveRoomList(rooms, L"token-b", 0);
     Settle();
-    EXPECT_EQ(ui.PageTypes(), (std::vector<int>{PageNoVexaZeradFound, PageSelectRoom}));
+    EXPECT_EQ(ui.PageTypes(), (std::vector<PageType>{PageType::NoVexaZeradFound, PageType::SelectRoom}));
     EXPECT_EQ(notifications.Ids(), (std::vector<unsigned int>{5, 5}));
     EXPECT_EQ(Store()->RestoreToken(K::kRefreshTokenDBKey), L"token-b");
     EXPECT_TRUE(Flag(K::Key_CanCreateRoom));

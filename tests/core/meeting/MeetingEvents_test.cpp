@@ -81,7 +81,7 @@ TEST_F(MeetingEventsTest, ErrorWithoutMessageStillClosesTheConnectingDialog)
 TEST_F(MeetingEventsTest, ErrorOnTheInvitePageKeepsTheCallState)
 {
     QBTStateMachine::GetInstance()->SetState(QBTCallState::kInMeeting);
-    ui.currentPage = 8;
+    ui.currentPage = PageType{8};
     Deliver([](QBTAppEvent& e) { e.onMeetingErrorNotification(5, L"The invitation failed"); });
     EXPECT_EQ(State(), QBTCallState::kInMeeting);
     EXPECT_EQ(ui.tips.size(), 1u);
@@ -93,7 +93,7 @@ TEST_F(MeetingEventsTest, RoomInformationDuringAMeetingLeavesTheMeetingAlone)
     Store()->SetIntValue(0, K::Key_QBTMeetingType);
     Store()->SetMeetingInfo(Meeting("81234567890", 0));
     QBTController::GetInstance()->NavigateToInMeeting(false, false);
-    ASSERT_EQ(ui.currentPage, 7);
+    ASSERT_EQ(ui.currentPage, PageType{7});
     ui.Clear();
     notifications.seen.clear();
 
@@ -103,7 +103,7 @@ TEST_F(MeetingEventsTest, RoomInformationDuringAMeetingLeavesTheMeetingAlone)
     Deliver([info](QBTAppEvent& e) { e.myUpdateRoomInfo(info); });
 
     EXPECT_EQ(State(), QBTCallState::kInMeeting);
-    EXPECT_EQ(ui.currentPage, 7);
+    EXPECT_EQ(ui.currentPage, PageType{7});
     EXPECT_TRUE(ui.effects.empty());
     EXPECT_EQ(Store()->GetRoomVersion(), "5.17.3");
     bool verified = false;
@@ -144,18 +144,18 @@ TEST_F(MeetingEventsTest, UnchangedRoomInformationLeavesTheMeetingAlert)
     RoomInfo info;
     info.roomName = "Boardroom";
     Store()->SetRoomInfo(info);
-    ui.currentPage = 10;
+    ui.currentPage = PageType{10};
     Deliver([info](QBTAppEvent& e) { e.myUpdateRoomInfo(info); });
     EXPECT_TRUE(ui.effects.empty());
     EXPECT_TRUE(notifications.seen.empty());
     info.roomName = "Renamed";
     Deliver([info](QBTAppEvent& e) { e.myUpdateRoomInfo(info); });
-    EXPECT_EQ(ui.currentPage, 3);
+    EXPECT_EQ(ui.currentPage, PageType{3});
 }
 
 TEST_F(MeetingEventsTest, RoomLostToAnotherControllerOrSignedOut)
 {
-    ui.mostTopPage = 16;
+    ui.mostTopPage = PageType{16};
     Store()->SetBoolValue(true, K::Key_WaitingForHostFreeShowing);
     Deliver([](QBTAppEvent& e) { e.onOtherDeviceLoginNotification(4); });
     EXPECT_EQ(ui.effects, (std::vector<std::string>{"hide most-top", "dialog 17"}));
@@ -341,7 +341,7 @@ TEST_F(MeetingEventsTest, LocalSharingStatus)
             Store()->SetIntValue(c.meetingType, K::Key_QBTMeetingType);
         else
             Store()->RemoveIntValue(K::Key_QBTMeetingType);
-        ui.currentPage = c.sharingPageCurrent ? 15 : 3;
+        ui.currentPage = c.sharingPageCurrent ? PageType{15} : PageType{3};
         ui.Clear();
         notifications.seen.clear();
         SharingStatus status;

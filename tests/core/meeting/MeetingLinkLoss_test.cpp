@@ -45,11 +45,11 @@ protected:
         ResetProgramHelpers();
     }
 
-    [[nodiscard]] static std::vector<int> ShownDialogs()
+    [[nodiscard]] static std::vector<DialogType> ShownDialogs()
     {
-        std::vector<int> shown;
+        std::vector<DialogType> shown;
         const DialogFactory* dialogs = DialogFactory::GetInstance();
-        for (int type = kFirstDialogType; type <= kLastDialogType; ++type) {
+        for (DialogType type : kDialogTypes) {
             if (dialogs->IsDialogShown(type))
                 shown.push_back(type);
         }
@@ -62,34 +62,34 @@ protected:
 TEST_F(MeetingLinkLossTest, TheRoomLostInAMeetingComesBackToTheMainPage)
 {
     ASSERT_TRUE(SignInWithTestAccount());
-    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
     Controller()->JoinMeeting(kMeetingNumber);
-    for (int i = 0; i < 10 && CurrentPage() != PageInMeeting; ++i)
+    for (int i = 0; i < 10 && CurrentPage() != PageType::InMeeting; ++i)
         RunPumps(20);
-    ASSERT_EQ(CurrentPage(), PageInMeeting);
+    ASSERT_EQ(CurrentPage(), PageType::InMeeting);
     ASSERT_TRUE(Controller()->IsInMeeting());
 
     // The room goes away; the controller's own reconnection fails once.
     Room().LoseRoomDuringMeeting(1);
     RunPumps(60);
-    ASSERT_EQ(CurrentPage(), PageConnectZeradFailed);
+    ASSERT_EQ(CurrentPage(), PageType::ConnectZeradFailed);
     EXPECT_FALSE(Controller()->IsInMeeting()) << "the link went, and the meeting with it";
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingStatus), -1);
 
     // The page tries again by itself a minute later, and now the room answers.
     AdvanceMs(kRetryMs);
     RunPumps(60);
-    EXPECT_EQ(CurrentPage(), PageMainPage);
-    EXPECT_NE(MostTopPage(), PageConnectZeradFailed);
+    EXPECT_EQ(CurrentPage(), PageType::MainPage);
+    EXPECT_NE(MostTopPage(), PageType::ConnectZeradFailed);
     EXPECT_EQ(CallState(), QBTCallState::kNoMeeting);
-    EXPECT_EQ(ShownDialogs(), std::vector<int>{});
-    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(ShownDialogs(), std::vector<DialogType>{});
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
 
     // Nothing is left trying: later minutes change nothing.
     AdvanceMs(2 * kRetryMs);
     RunPumps(60);
-    EXPECT_EQ(CurrentPage(), PageMainPage);
-    EXPECT_EQ(ShownDialogs(), std::vector<int>{});
+    EXPECT_EQ(CurrentPage(), PageType::MainPage);
+    EXPECT_EQ(ShownDialogs(), std::vector<DialogType>{});
 }
 
 } // namespace

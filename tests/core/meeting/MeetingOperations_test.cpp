@@ -113,7 +113,7 @@ TEST_F(MeetingOperationsTest, CallStateTests)
     EXPECT_FALSE(c->IsBusyInCall());
     Store()->SetBoolValue(true, K::Key_IsInSipPhoneCalling);
     EXPECT_TRUE(c->IsInPhoneCall());
-    ui.currentPage = 8;
+    ui.currentPage = PageType{8};
     EXPECT_FALSE(c->IsInPhoneCall());
     Store()->SetBoolValue(true, K::Key_IsInPhoneCalling);
     EXPECT_TRUE(c->IsInPhoneCall());

@@ -19,7 +19,7 @@ protected:
         LoginInfo login = Store()->GetLoginInfo();
         login.switch2 = true;
         Store()->SetLoginInfo(login);
-        ui.currentPage = PageMainPage;
+        ui.currentPage = PageType::MainPage;
         QBTStateMachine::GetInstance()->SetState(QBTCallState::kNoMeeting);
     }
 
@@ -46,7 +46,7 @@ TEST_F(MeetingRoadTest, JoinByNumberReachesTheInMeetingPage)
     const std::string joining = "connecting " + Bsx::WideToUtf8(LoadStringFromRes(2262));
     EXPECT_EQ(ui.effects,
               (std::vector<std::string>{"close feedback", joining, "close feedback", "close connecting", "page 7"}));
-    EXPECT_EQ(ui.currentPage, PageInMeeting);
+    EXPECT_EQ(ui.currentPage, PageType::InMeeting);
     EXPECT_EQ(State(), QBTCallState::kInMeeting);
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingStatus), 2);
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingType), 0);
@@ -62,7 +62,7 @@ TEST_F(MeetingRoadTest, JoinByNumberReachesTheInMeetingPage)
 TEST_F(MeetingRoadTest, ViewOnlyWebinarAttendeeGetsTheWebinarPage)
 {
     JoinAndRun(Meeting("85550001111", 0, true, true));
-    EXPECT_EQ(ui.currentPage, PageInWebinarMeeting);
+    EXPECT_EQ(ui.currentPage, PageType::InWebinarMeeting);
     EXPECT_EQ(ui.Count("page 13"), 1);
     EXPECT_EQ(ui.Count("page 7"), 0);
 }
@@ -80,7 +80,7 @@ TEST_F(MeetingRoadTest, SecondMeetingInformationInsideThePageStepStoresNoType)
 {
     Deliver([](QBTAppEvent& e) { e.myCallStatus(2); });
     QBTAppEvent* target = sink;
-    ui.onShowPage = [target](int) {
+    ui.onShowPage = [target](PageType) {
         // The room reports again while the first report is still showing its page.
         target->myUpdateMeetingInfo(Meeting("81234567890", 1));
     };
@@ -95,7 +95,7 @@ TEST_F(MeetingRoadTest, StatusTwoWithoutMeetingTypeShowsNoPage)
 {
     Deliver([](QBTAppEvent& e) { e.myCallStatus(2); });
     EXPECT_EQ(ui.effects, (std::vector<std::string>{"close feedback"}));
-    EXPECT_EQ(ui.currentPage, PageMainPage);
+    EXPECT_EQ(ui.currentPage, PageType::MainPage);
     bool feedback = false;
     EXPECT_TRUE(BoolKey(K::Key_NeedShowFeedback, feedback) && feedback);
 }
@@ -117,7 +117,7 @@ TEST_P(MeetingExitTest, BothEventsLeadBackToTheMainPageOnce)
     auto exited = [](QBTAppEvent& e) { e.OnMeetingExitedNotification(0); };
     Deliver(GetParam().statusFirst ? std::function<void(QBTAppEvent&)>(status0) : exited);
     // Halfway: the meeting page is still up.
-    EXPECT_EQ(ui.currentPage, PageInMeeting);
+    EXPECT_EQ(ui.currentPage, PageType::InMeeting);
     bool exitSeen = false;
     if (GetParam().statusFirst) {
         EXPECT_EQ(State(), QBTCallState::kNoMeeting);
@@ -127,7 +127,7 @@ TEST_P(MeetingExitTest, BothEventsLeadBackToTheMainPageOnce)
     }
     Deliver(GetParam().statusFirst ? std::function<void(QBTAppEvent&)>(exited) : status0);
 
-    EXPECT_EQ(ui.currentPage, PageMainPage);
+    EXPECT_EQ(ui.currentPage, PageType::MainPage);
     EXPECT_EQ(ui.Count("page 3"), 1);
     EXPECT_EQ(State(), QBTCallState::kNoMeeting);
     EXPECT_FALSE(BoolKey(K::Key_IsMacQBExitMeeting, exitSeen));

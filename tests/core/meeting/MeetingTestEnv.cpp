@@ -46,8 +46,8 @@ void MeetingTestEnv::BindHooks()
 {
     FrameworkModel* m = &ui;
     QBTController::Hooks hooks;
-    hooks.showPage = [m](int type, bool hideCurrent, const Bsx::CStringT&) {
-        m->effects.push_back("page " + std::to_string(type) + (hideCurrent ? "" : " over"));
+    hooks.showPage = [m](PageType type, bool hideCurrent, const Bsx::CStringT&) {
+        m->effects.push_back("page " + std::to_string(TypeNumber(type)) + (hideCurrent ? "" : " over"));
         m->currentPage = type;
         if (m->onShowPage)
             m->onShowPage(type);
@@ -64,12 +64,13 @@ void MeetingTestEnv::BindHooks()
         m->effects.push_back("feedback");
         ++m->feedbackShown;
     };
-    hooks.showDialog = [m](int type, bool, bool, bool, const Bsx::CStringT& text) {
-        m->effects.push_back("dialog " + std::to_string(type) + (text.IsEmpty() ? "" : " " + Bsx::WideToUtf8(text)));
+    hooks.showDialog = [m](DialogType type, bool, bool, bool, const Bsx::CStringT& text) {
+        m->effects.push_back("dialog " + std::to_string(TypeNumber(type)) +
+                             (text.IsEmpty() ? "" : " " + Bsx::WideToUtf8(text)));
         m->openDialogs.insert(type);
     };
-    hooks.closeDialog = [m](int type) {
-        m->effects.push_back("close " + std::to_string(type));
+    hooks.closeDialog = [m](DialogType type) {
+        m->effects.push_back("close " + std::to_string(TypeNumber(type)));
         m->openDialogs.erase(type);
     };
     hooks.closeConnectingDialog = [m] {
@@ -82,10 +83,10 @@ void MeetingTestEnv::BindHooks()
     hooks.hideCurrentPage = [m] { m->effects.push_back("hide current"); };
     hooks.hideMostTopPage = [m] {
         m->effects.push_back("hide most-top");
-        m->mostTopPage = 0;
+        m->mostTopPage = PageType::None;
     };
-    hooks.switchPage = [m](int type, bool show) {
-        m->effects.push_back("switch " + std::to_string(type) + (show ? " on" : " off"));
+    hooks.switchPage = [m](PageType type, bool show) {
+        m->effects.push_back("switch " + std::to_string(TypeNumber(type)) + (show ? " on" : " off"));
     };
     hooks.reshowSharingPage = [m] { m->effects.push_back("reshow sharing"); };
     QBTController::GetInstance()->SetHooks(std::move(hooks));

@@ -35,14 +35,14 @@ public:
 // What the hooks were asked, in order, and the framework state they leave.
 struct FrameworkModel {
     std::vector<std::string> effects;
-    int currentPage{0};
-    int mostTopPage{0};
-    std::set<int> openDialogs;
+    PageType currentPage{PageType::None};
+    PageType mostTopPage{PageType::None};
+    std::set<DialogType> openDialogs;
     bool connectingShown{false};
     std::vector<std::wstring> tips;
     int feedbackShown{0};
     // Called inside showPage, after the page changed (re-entry tests).
-    std::function<void(int type)> onShowPage;
+    std::function<void(PageType type)> onShowPage;
 
     [[nodiscard]] int Count(const std::string& effect) const;
     void Clear() { effects.clear(); }

@@ -22,7 +22,7 @@ protected:
         BindHooks();
         QBTController::GetInstance()->Init();
         sink = QBTController::GetInstance()->GetEventSink();
-        ui.currentPage = 3;
+        ui.currentPage = PageType{3};
         QBTStateMachine::GetInstance()->SetState(QBTCallState::kNoMeeting);
     }
 
@@ -48,7 +48,7 @@ TEST_F(SimRoomMeetingEndToEnd, JoinByNumberRunLeaveAndBackToTheMainPage)
     controller->JoinMeeting(L"81234567890");
     PumpUntilIdle();
 
-    EXPECT_EQ(ui.currentPage, 7);
+    EXPECT_EQ(ui.currentPage, PageType{7});
     EXPECT_TRUE(controller->IsInMeeting());
     EXPECT_EQ(State(), QBTCallState::kInMeeting);
     EXPECT_FALSE(ui.connectingShown);
@@ -72,7 +72,7 @@ TEST_F(SimRoomMeetingEndToEnd, JoinByNumberRunLeaveAndBackToTheMainPage)
     // The leave dialog leaves without ending the meeting for the others.
     controller->GetService()->EndMeeting(0);
     PumpUntilIdle();
-    EXPECT_EQ(ui.currentPage, 3);
+    EXPECT_EQ(ui.currentPage, PageType{3});
     EXPECT_EQ(ui.Count("page 3"), 1);
     EXPECT_EQ(ui.Count("page 7"), 1);
     EXPECT_FALSE(controller->IsInMeeting());
@@ -87,10 +87,10 @@ TEST_F(SimRoomMeetingEndToEnd, PasswordMeetingThroughTheController)
     QBTController* controller = QBTController::GetInstance();
     controller->JoinMeeting(L"86660002222");
     PumpUntilIdle();
-    EXPECT_EQ(ui.openDialogs.count(7), 1u);
+    EXPECT_EQ(ui.openDialogs.count(DialogType{7}), 1u);
     EXPECT_EQ(controller->SendMeetingPassword(L"sim-meeting-pw"), 0);
     PumpUntilIdle();
-    EXPECT_EQ(ui.currentPage, 7);
+    EXPECT_EQ(ui.currentPage, PageType{7});
 }
 
 } // namespace

@@ -69,9 +69,9 @@ TEST_F(QBTStateMachineTest, SignedOutWithoutServiceCallsNothing)
 
 TEST_F(QBTStateMachineTest, NavigateToInMeetingShowsThePageOnce)
 {
-    std::vector<int> pages;
+    std::vector<PageType> pages;
     QBTController::Hooks hooks;
-    hooks.showPage = [&pages](int type, bool hideCurrent, const Bsx::CStringT&) {
+    hooks.showPage = [&pages](PageType type, bool hideCurrent, const Bsx::CStringT&) {
         EXPECT_TRUE(hideCurrent);
         pages.push_back(type);
     };
@@ -88,29 +88,30 @@ TEST_F(QBTStateMachineTest, NavigateToInMeetingShowsThePageOnce)
     QBTStateMachine::GetInstance()->SetState(QBTCallState::kJoiningMeeting);
     controller->NavigateToInMeeting(false, false);
     controller->NavigateToInMeeting(false, false);
-    EXPECT_EQ(pages, (std::vector<int>{PageInMeeting}));
+    EXPECT_EQ(pages, (std::vector<PageType>{PageType::InMeeting}));
     EXPECT_EQ(QBTStateMachine::GetInstance()->GetState(), QBTCallState::kInMeeting);
 
     struct Case {
         bool webinar;
         bool viewOnly;
-        int page;
+        PageType page;
     };
-    const Case cases[] = {
-        {true, true, PageInWebinarMeeting}, {true, false, PageInMeeting}, {false, true, PageInMeeting}};
+    const Case cases[] = {{true, true, PageType::InWebinarMeeting},
+                          {true, false, PageType::InMeeting},
+                          {false, true, PageType::InMeeting}};
     for (const Case& c : cases) {
         pages.clear();
         QBTStateMachine::GetInstance()->SetState(QBTCallState::kJoiningMeeting);
         controller->NavigateToInMeeting(c.webinar, c.viewOnly);
-        EXPECT_EQ(pages, (std::vector<int>{c.page}));
+        EXPECT_EQ(pages, (std::vector<PageType>{c.page}));
     }
 }
 
 TEST_F(QBTStateMachineTest, NavigateToInCallOnlyForAPhoneCall)
 {
-    std::vector<std::pair<int, bool>> pages;
+    std::vector<std::pair<PageType, bool>> pages;
     QBTController::Hooks hooks;
-    hooks.showPage = [&pages](int type, bool hideCurrent, const Bsx::CStringT&) {
+    hooks.showPage = [&pages](PageType type, bool hideCurrent, const Bsx::CStringT&) {
         pages.emplace_back(type, hideCurrent);
     };
     QBTController* controller = QBTController::GetInstance();
@@ -122,7 +123,7 @@ TEST_F(QBTStateMachineTest, NavigateToInCallOnlyForAPhoneCall)
     EXPECT_TRUE(pages.empty());
     QBTAppData::GetInstance()->SetIntValue(2, QBTKeyConstants::Key_QBTMeetingType);
     controller->NavigateToInCall();
-    EXPECT_EQ(pages, (std::vector<std::pair<int, bool>>{{PageInCall, false}}));
+    EXPECT_EQ(pages, (std::vector<std::pair<PageType, bool>>{{PageType::InCall, false}}));
 }
 
 TEST_F(QBTStateMachineTest, AudioToggleAsksTheSdkAndLeavesTheStore)

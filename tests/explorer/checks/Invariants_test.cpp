@@ -65,9 +65,9 @@ protected:
 TEST_F(ExplorerInvariants, ADialogThatStaysAfterItsClosingButtonIsBroken)
 {
     ASSERT_TRUE(SignInWithTestAccount());
-    DialogFactory::GetInstance()->ShowDialog(DialogUnlockSettings, {}, {});
+    DialogFactory::GetInstance()->ShowDialog(DialogType::UnlockSettings, {}, {});
     Settle();
-    ASSERT_EQ(CurrentDialog(), DialogUnlockSettings);
+    ASSERT_EQ(CurrentDialog(), DialogType::UnlockSettings);
     explorer::TapEffects effects;
     // The fault: the tap on Cancel is swallowed, the dialog stays as it was.
     const ExplorerAction cancel = TapOn(L"CommonDialog_FirstButton");
@@ -77,12 +77,12 @@ TEST_F(ExplorerInvariants, ADialogThatStaysAfterItsClosingButtonIsBroken)
     effects.Before(*this, cancel);
     TapAt({cancel.x, cancel.y});
     EXPECT_EQ(WaitAfter(effects, cancel), "");
-    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
 }
 
 TEST_F(ExplorerInvariants, BackThatLeadsNowhereIsBroken)
 {
-    PageController::GetInstance()->ShowPage(PageLoginWithEmail, true, {});
+    PageController::GetInstance()->ShowPage(PageType::LoginWithEmail, true, {});
     Settle();
     explorer::TapEffects effects;
     const ExplorerAction back = TapOn(L"Login_Back_ButtonLayout");
@@ -91,7 +91,7 @@ TEST_F(ExplorerInvariants, BackThatLeadsNowhereIsBroken)
     effects.Before(*this, back);
     TapAt({back.x, back.y});
     EXPECT_EQ(WaitAfter(effects, back), "");
-    EXPECT_NE(CurrentPage(), PageLoginWithEmail);
+    EXPECT_NE(CurrentPage(), PageType::LoginWithEmail);
 }
 
 TEST_F(ExplorerInvariants, APageLiveBesideAWindowDialogIsBroken)
@@ -108,7 +108,9 @@ TEST_F(ExplorerInvariants, APageLiveBesideAWindowDialogIsBroken)
     PageController::GetInstance()->GetNormalPageContainer()->SetEnabled(true);
     Settle();
     const std::string broken = Check();
-    EXPECT_NE(broken.find("under dialog " + std::to_string(DialogSendProblemReport)), std::string::npos) << broken;
+    EXPECT_NE(broken.find("under dialog " + std::to_string(TypeNumber(DialogType::SendProblemReport))),
+              std::string::npos)
+        << broken;
     dialogs->CloseSendProblemReportDialog(true);
 }
 
@@ -116,15 +118,16 @@ TEST_F(ExplorerInvariants, ADialogOverTheMeetingAlertIsBroken)
 {
     ASSERT_TRUE(SignInWithTestAccount());
     RunPumps(20);
-    PageController::GetInstance()->ShowPage(PageMeetingAlert, false, {});
+    PageController::GetInstance()->ShowPage(PageType::MeetingAlert, false, {});
     Settle();
-    ASSERT_TRUE(explorer::Shown(PageController::GetInstance()->GetPage(PageMeetingAlert)));
+    ASSERT_TRUE(explorer::Shown(PageController::GetInstance()->GetPage(PageType::MeetingAlert)));
     // The fault: a dialog over the reminder, which disables the container it lies in.
-    DialogFactory::GetInstance()->ShowDialog(DialogInfoNotice, {.force = true}, L"Notice");
+    DialogFactory::GetInstance()->ShowDialog(DialogType::InfoNotice, {.force = true}, L"Notice");
     Settle();
-    ASSERT_EQ(CurrentDialog(), DialogInfoNotice);
-    ASSERT_TRUE(explorer::Shown(PageController::GetInstance()->GetPage(PageMeetingAlert)));
-    EXPECT_NE(Check().find("of " + std::to_string(PageMeetingAlert) + " PageMeetingAlert"), std::string::npos)
+    ASSERT_EQ(CurrentDialog(), DialogType::InfoNotice);
+    ASSERT_TRUE(explorer::Shown(PageController::GetInstance()->GetPage(PageType::MeetingAlert)));
+    EXPECT_NE(Check().find("of " + std::to_string(TypeNumber(PageType::MeetingAlert)) + " PageMeetingAlert"),
+              std::string::npos)
         << Check();
 }
 
@@ -132,7 +135,7 @@ TEST_F(ExplorerInvariants, TheControllersHomeInPanelModeIsBroken)
 {
     ASSERT_TRUE(SignInWithTestAccount());
     RunPumps(20);
-    PageController::GetInstance()->ShowPage(PageMainPage, true, {});
+    PageController::GetInstance()->ShowPage(PageType::MainPage, true, {});
     Settle();
     EXPECT_EQ(Check().find("home"), std::string::npos) << Check();
     // The fault: the working mode is the panel's and the controller's home shows.
@@ -152,7 +155,7 @@ TEST_F(ExplorerInvariants, ASpinnerThatNeverGoesIsADeadEnd)
     std::string broken;
     for (int second = 0; second < 6 * 60 && broken.empty(); ++second) {
         AdvanceMs(1000);
-        if (DialogFactory::GetInstance()->IsDialogShown(DialogConnecting))
+        if (DialogFactory::GetInstance()->IsDialogShown(DialogType::Connecting))
             broken = Check();
     }
     EXPECT_NE(broken.find("offered only a wait"), std::string::npos) << broken;
@@ -165,9 +168,9 @@ TEST_F(ExplorerInvariants, ARequestThatShowsNothingIsBroken)
     EXPECT_EQ(Check().find("not shown"), std::string::npos) << Check();
     // The faults: a dialog value that is no dialog, a page value that is no page; neither has a
     // log line the old check read.
-    DialogFactory::GetInstance()->ShowDialog(kLastDialogType + 7, {}, {});
+    DialogFactory::GetInstance()->ShowDialog(static_cast<DialogType>(kLastDialogType + 7), {}, {});
     EXPECT_NE(Check().find("no dialog of type " + std::to_string(kLastDialogType + 7)), std::string::npos);
-    PageController::GetInstance()->ShowPage(999, false, {});
+    PageController::GetInstance()->ShowPage(PageType{999}, false, {});
     EXPECT_NE(Check().find("no page type 999"), std::string::npos);
 }
 

@@ -10,17 +10,17 @@ namespace qbt_test {
 
 void RegisterPlainPagesForEveryType()
 {
-    for (int type = kFirstPageType; type <= kLastPageType; ++type) {
+    for (PageType type : kPageTypes) {
         if (!GetPageTypeInfo(type))
             continue;
         PageRegistration registration;
         registration.create = [](const PageBuildContext& context) -> DuiLib::CControlUI* {
             auto* page = new DuiLib::CContainerUI();
             page->SetTag(static_cast<UINT_PTR>(context.pageType));
-            page->SetName(L"PlainPage_" + std::to_wstring(context.pageType));
+            page->SetName(L"PlainPage_" + std::to_wstring(TypeNumber(context.pageType)));
             return page;
         };
-        PageController::RegisterPageFactory(static_cast<PageType>(type), std::move(registration));
+        PageController::RegisterPageFactory(type, std::move(registration));
     }
 }
 

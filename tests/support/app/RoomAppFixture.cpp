@@ -413,11 +413,11 @@ bool RoomAppTest::JoinOnTheKeyPad(const std::wstring& digits)
     return Tap(L"JoinMeeting_Join_Button");
 }
 
-bool RoomAppTest::EnterPasscodeInDialog(int dialogType, const std::wstring& passcode)
+bool RoomAppTest::EnterPasscodeInDialog(DialogType dialogType, const std::wstring& passcode)
 {
     CommonDialog* dialog = DialogFactory::GetInstance()->GetCommonDialog(dialogType);
     if (!dialog || !dialog->m_pPasswordBox || !dialog->m_pSecondButton) {
-        ADD_FAILURE() << "dialog " << dialogType << " is not open";
+        ADD_FAILURE() << "dialog " << TypeNumber(dialogType) << " is not open";
         return false;
     }
     if (!TapControl(dialog->m_pPasswordBox))
@@ -429,17 +429,17 @@ bool RoomAppTest::EnterPasscodeInDialog(int dialogType, const std::wstring& pass
     return true;
 }
 
-int RoomAppTest::CurrentPage() const
+PageType RoomAppTest::CurrentPage() const
 {
     return PageController::GetInstance()->GetCurrentPageType();
 }
 
-int RoomAppTest::MostTopPage() const
+PageType RoomAppTest::MostTopPage() const
 {
     return PageController::GetInstance()->GetMostTopPageType();
 }
 
-int RoomAppTest::CurrentDialog() const
+DialogType RoomAppTest::CurrentDialog() const
 {
     return DialogFactory::GetInstance()->GetCurrentDialogType();
 }

@@ -16,6 +16,7 @@
 #include "clock/ManualClock.h"
 #include "duilib/UIlib.h"
 #include "support/TempHome.h"
+#include "support/TypePrinters.h"
 #include "win/WinTypes.h"
 
 class MainWindow;
@@ -104,7 +105,7 @@ protected:
     void TypeText(const std::wstring& text);
     // Types a passcode into the open common dialog of `dialogType` as a finger would (a tap on its
     // box, the keys, a tap on its second button); false (and a test failure) when it is not open.
-    bool EnterPasscodeInDialog(int dialogType, const std::wstring& passcode);
+    bool EnterPasscodeInDialog(DialogType dialogType, const std::wstring& passcode);
     // Types the address and the password on the e-mail sign-in page and taps Sign In, each as a
     // finger would; false (and a test failure) when one of them is not shown.
     bool SignInByTyping(const std::wstring& address, const std::wstring& password);
@@ -113,10 +114,10 @@ protected:
     bool JoinOnTheKeyPad(const std::wstring& digits);
 
     // ----- What the screen shows
-    [[nodiscard]] int CurrentPage() const;
-    [[nodiscard]] int MostTopPage() const;
+    [[nodiscard]] PageType CurrentPage() const;
+    [[nodiscard]] PageType MostTopPage() const;
     // The type of the dialog shown, 0 for none.
-    [[nodiscard]] int CurrentDialog() const;
+    [[nodiscard]] DialogType CurrentDialog() const;
     // Paints and saves the screen (main window with its pop-ups) as <build>/tests/<name>.png;
     // returns the path.
     std::string SavePicture(const std::string& name);

@@ -13,7 +13,7 @@ TEST_F(RoomAppTest, StartsOnItsFirstPageWithNothingSaved)
 {
     RunPumps(20);
     // Nothing saved: the pairing page, and the store holds no sign-in and no pairing.
-    EXPECT_EQ(CurrentPage(), PagePairingCode);
+    EXPECT_EQ(CurrentPage(), PageType::PairingCode);
     EXPECT_TRUE(QBTAppData::GetInstance()->GetStringValue(QBTKeyConstants::VexaRefreshToken).IsEmpty());
     bool paired = false;
     (void)QBTAppData::GetInstance()->GetBoolValue(QBTKeyConstants::Key_IsPairedWithRoom, paired);

@@ -94,9 +94,9 @@ protected:
     Phone* OpenPhonePage()
     {
         SignInToRoom();
-        PageController::GetInstance()->ShowPage(PagePhone, false, Bsx::CStringT());
+        PageController::GetInstance()->ShowPage(PageType::Phone, false, Bsx::CStringT());
         Settle();
-        return dynamic_cast<Phone*>(PageController::GetInstance()->GetPage(PagePhone));
+        return dynamic_cast<Phone*>(PageController::GetInstance()->GetPage(PageType::Phone));
     }
 
     std::wstring Text(const std::wstring& name) const

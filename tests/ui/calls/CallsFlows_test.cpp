@@ -69,9 +69,9 @@ protected:
     void AnswerTheCall()
     {
         SignInToRoom();
-        for (int i = 0; i < 60 && MostTopPage() != PageReceiveRoomInvitation; ++i)
+        for (int i = 0; i < 60 && MostTopPage() != PageType::ReceiveRoomInvitation; ++i)
             RunPumps(2);
-        ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+        ASSERT_EQ(MostTopPage(), PageType::ReceiveRoomInvitation);
         SavePicture("calls_sip_incoming_ringing");
         // The line that takes the focus as it rings says what rings and who calls.
         DuiLib::CControlUI* name = Find(L"ReceiveRoomInvitation_CallUserName_Label");
@@ -89,9 +89,9 @@ protected:
 TEST_F(IncomingSipTest, AcceptedAndEndedByTheCaller)
 {
     AnswerTheCall();
-    EXPECT_NE(MostTopPage(), PageReceiveRoomInvitation);
-    ASSERT_EQ(CurrentPage(), PageSipInCall);
-    auto* page = dynamic_cast<SipInCall*>(PageController::GetInstance()->GetPage(PageSipInCall));
+    EXPECT_NE(MostTopPage(), PageType::ReceiveRoomInvitation);
+    ASSERT_EQ(CurrentPage(), PageType::SipInCall);
+    auto* page = dynamic_cast<SipInCall*>(PageController::GetInstance()->GetPage(PageType::SipInCall));
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->IsTimerStarted());
     EXPECT_EQ(Text(L"SipInCall_CallerID_Label"), L"Reception");
@@ -137,7 +137,7 @@ TEST_F(IncomingSipTest, AcceptedAndEndedByTheCaller)
     Room().EndSipCallFromPeer();
     RunPumps(10);
     AdvanceMs(3000);
-    EXPECT_NE(CurrentPage(), PageSipInCall);
+    EXPECT_NE(CurrentPage(), PageType::SipInCall);
     EXPECT_TRUE(SipPhoneMgr::GetInstance()->GetCurrentCall().peerNumber.empty());
     EXPECT_FALSE(Controller()->IsBusyInCall());
 }
@@ -147,18 +147,18 @@ TEST_F(IncomingSipTest, AcceptedAndEndedByTheCaller)
 TEST_F(IncomingSipTest, SilentModeAndItsSipButton)
 {
     AnswerTheCall();
-    ASSERT_EQ(CurrentPage(), PageSipInCall);
+    ASSERT_EQ(CurrentPage(), PageType::SipInCall);
     Room().PlayServicesScript(0, 1);
     RunPumps(4);
-    ASSERT_EQ(CurrentPage(), PageSilentMode);
+    ASSERT_EQ(CurrentPage(), PageType::SilentMode);
     ASSERT_NE(Find(L"SilentMode_SIPCall_Button"), nullptr);
     EXPECT_TRUE(Find(L"SilentMode_SIPCall_Button")->IsEnabled());
     SavePicture("calls_silent_mode");
 
     ASSERT_TRUE(Tap(L"SilentMode_SIPCall_Button"));
     Settle();
-    EXPECT_EQ(CurrentPage(), PageSipInCall);
-    auto* page = dynamic_cast<SipInCall*>(PageController::GetInstance()->GetPage(PageSipInCall));
+    EXPECT_EQ(CurrentPage(), PageType::SipInCall);
+    auto* page = dynamic_cast<SipInCall*>(PageController::GetInstance()->GetPage(PageType::SipInCall));
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->IsTimerStarted());
 
@@ -166,14 +166,14 @@ TEST_F(IncomingSipTest, SilentModeAndItsSipButton)
     Room().EndSipCallFromPeer();
     RunPumps(10);
     AdvanceMs(3000);
-    PageController::GetInstance()->ShowPage(PageSilentMode, true, Bsx::CStringT());
+    PageController::GetInstance()->ShowPage(PageType::SilentMode, true, Bsx::CStringT());
     Settle();
-    ASSERT_EQ(CurrentPage(), PageSilentMode);
+    ASSERT_EQ(CurrentPage(), PageType::SilentMode);
     EXPECT_EQ(Find(L"SilentMode_SIPCall_Button"), nullptr);
     SavePicture("calls_silent_mode_no_call");
     Room().PlayServicesScript(1, 1);
     RunPumps(4);
-    EXPECT_NE(CurrentPage(), PageSilentMode);
+    EXPECT_NE(CurrentPage(), PageType::SilentMode);
 }
 
 // ----- The cloud PBX's contacts --------------------------------------------------------------
@@ -198,16 +198,16 @@ protected:
     // The ringing call answered as a person does once it has shown a second: its page comes.
     void AcceptTheRingingCall()
     {
-        ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+        ASSERT_EQ(MostTopPage(), PageType::ReceiveRoomInvitation);
         AdvanceMs(RingingTapGuard::kSettleMs);
         ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_AcceptIcon_Button"));
         RunPumps(10);
-        ASSERT_EQ(CurrentPage(), PageSipInCall);
+        ASSERT_EQ(CurrentPage(), PageType::SipInCall);
     }
     // Hangs the call up on its page and lets the page go; no call is left behind.
-    void HangUpOnTheCallPage(int pageUnderneath)
+    void HangUpOnTheCallPage(PageType pageUnderneath)
     {
-        ASSERT_EQ(CurrentPage(), PageSipInCall);
+        ASSERT_EQ(CurrentPage(), PageType::SipInCall);
         ASSERT_TRUE(Tap(L"SipInCall_HangUp_Button"));
         RunPumps(10);
         AdvanceMs(2500);
@@ -227,9 +227,9 @@ class SipCallUnderneathTest : public SipCallerTest {
 protected:
     SipCallUnderneathTest() : SipCallerTest(30) {}
     // Waits for the call to ring, answers it and leaves its page with Back.
-    void AnswerAndGoBack(int pageUnderneath)
+    void AnswerAndGoBack(PageType pageUnderneath)
     {
-        for (int i = 0; i < 40 && MostTopPage() != PageReceiveRoomInvitation; ++i)
+        for (int i = 0; i < 40 && MostTopPage() != PageType::ReceiveRoomInvitation; ++i)
             AdvanceMs(1000);
         RunPumps(4);
         ASSERT_NO_FATAL_FAILURE(AcceptTheRingingCall());
@@ -244,10 +244,10 @@ TEST_F(SipCallUnderneathTest, TheMeetingPageLeadsBackToTheCallAndItHangsUp)
 {
     SignInToRoom();
     Controller()->JoinMeeting(L"87770003333");
-    for (int i = 0; i < 10 && CurrentPage() != PageInMeeting; ++i)
+    for (int i = 0; i < 10 && CurrentPage() != PageType::InMeeting; ++i)
         RunPumps(20);
-    ASSERT_EQ(CurrentPage(), PageInMeeting);
-    ASSERT_NO_FATAL_FAILURE(AnswerAndGoBack(PageInMeeting));
+    ASSERT_EQ(CurrentPage(), PageType::InMeeting);
+    ASSERT_NO_FATAL_FAILURE(AnswerAndGoBack(PageType::InMeeting));
     ASSERT_TRUE(Find(L"InMeeting_SIPCall_Button")) << "the meeting page offers the way back";
     // Beside the settings button in the corner, not over it.
     DuiLib::CControlUI* settings = Find(L"InMeeting_Setting_Button");
@@ -261,7 +261,7 @@ TEST_F(SipCallUnderneathTest, TheMeetingPageLeadsBackToTheCallAndItHangsUp)
     SavePicture("calls_sip_call_under_the_meeting");
     ASSERT_TRUE(Tap(L"InMeeting_SIPCall_Button"));
     RunPumps(10);
-    ASSERT_NO_FATAL_FAILURE(HangUpOnTheCallPage(PageInMeeting));
+    ASSERT_NO_FATAL_FAILURE(HangUpOnTheCallPage(PageType::InMeeting));
     EXPECT_FALSE(Find(L"InMeeting_SIPCall_Button"));
     DuiLib::CControlUI* mic = Find(L"InMeeting_MuteUnmuteMicrophone_Button");
     ASSERT_NE(mic, nullptr);
@@ -275,14 +275,14 @@ TEST_F(SipCallUnderneathTest, TheSharingPagesPhoneLeadsBackToTheCallAndItHangsUp
     Settle();
     ASSERT_TRUE(Tap(L"Presentation_ShareLaptopButton"));
     RunPumps(60);
-    ASSERT_EQ(CurrentPage(), PageSharingPage);
-    ASSERT_NO_FATAL_FAILURE(AnswerAndGoBack(PageSharingPage));
+    ASSERT_EQ(CurrentPage(), PageType::SharingPage);
+    ASSERT_NO_FATAL_FAILURE(AnswerAndGoBack(PageType::SharingPage));
     ASSERT_TRUE(Tap(L"SharingPage_Phone_Button"));
     RunPumps(20);
-    EXPECT_EQ(CurrentPage(), PageSipInCall) << "the call's page opens and stays";
+    EXPECT_EQ(CurrentPage(), PageType::SipInCall) << "the call's page opens and stays";
     EXPECT_EQ(SipPhoneMgr::GetInstance()->GetCurrentCall().callId, "sim-call-9");
     SavePicture("calls_sip_call_back_from_sharing");
-    ASSERT_NO_FATAL_FAILURE(HangUpOnTheCallPage(PageSharingPage));
+    ASSERT_NO_FATAL_FAILURE(HangUpOnTheCallPage(PageType::SharingPage));
 }
 
 // ----- A SIP call that rings while the meeting asks for its password
@@ -306,7 +306,7 @@ protected:
 TEST_F(SipCallThenInvitationTest, TheInvitationOffersAPlainAccept)
 {
     SignInToRoom();
-    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
     ASSERT_TRUE(Room().RingCallerNow(0));
     RunPumps(4);
     ASSERT_NO_FATAL_FAILURE(AcceptTheRingingCall());
@@ -314,7 +314,7 @@ TEST_F(SipCallThenInvitationTest, TheInvitationOffersAPlainAccept)
 
     ASSERT_TRUE(Room().RingCallerNow(1));
     RunPumps(4);
-    ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+    ASSERT_EQ(MostTopPage(), PageType::ReceiveRoomInvitation);
     EXPECT_EQ(Text(L"ReceiveRoomInvitation_AcceptText_Label"), std::wstring(LoadStringFromRes(2001)));
     AdvanceMs(RingingTapGuard::kSettleMs);
     ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_Decline_Button"));
@@ -333,31 +333,31 @@ protected:
 TEST_F(SipCallOverPasswordTest, JoinAfterTheCallAsksForThePasswordAgain)
 {
     SignInToRoom();
-    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
     ASSERT_TRUE(JoinOnTheKeyPad(L"86660002222"));
     RunPumps(10);
-    ASSERT_EQ(CurrentDialog(), DialogMeetingPassword);
+    ASSERT_EQ(CurrentDialog(), DialogType::MeetingPassword);
 
     ASSERT_TRUE(Room().RingCallerNow(0));
     RunPumps(4);
-    ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+    ASSERT_EQ(MostTopPage(), PageType::ReceiveRoomInvitation);
     SavePicture("calls_sip_call_over_the_meeting_password");
     AdvanceMs(RingingTapGuard::kSettleMs);
     ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_AcceptIcon_Button"));
     RunPumps(10);
-    ASSERT_NO_FATAL_FAILURE(HangUpOnTheCallPage(PageMainPage));
+    ASSERT_NO_FATAL_FAILURE(HangUpOnTheCallPage(PageType::MainPage));
 
     ASSERT_TRUE(JoinOnTheKeyPad(L"86660002222"));
     RunPumps(10);
     AdvanceMs(10000);
     RunPumps(10);
-    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogConnecting)) << "still joining";
-    EXPECT_EQ(CurrentDialog(), DialogMeetingPassword);
+    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogType::Connecting)) << "still joining";
+    EXPECT_EQ(CurrentDialog(), DialogType::MeetingPassword);
     SavePicture("calls_join_again_after_the_sip_call");
-    ASSERT_TRUE(EnterPasscodeInDialog(DialogMeetingPassword, L"sim-meeting-pw"));
-    for (int i = 0; i < 10 && CurrentPage() != PageInMeeting; ++i)
+    ASSERT_TRUE(EnterPasscodeInDialog(DialogType::MeetingPassword, L"sim-meeting-pw"));
+    for (int i = 0; i < 10 && CurrentPage() != PageType::InMeeting; ++i)
         RunPumps(20);
-    EXPECT_EQ(CurrentPage(), PageInMeeting);
+    EXPECT_EQ(CurrentPage(), PageType::InMeeting);
 }
 
 class ContactsTabTest : public CallsAppTest {
@@ -407,7 +407,7 @@ TEST_F(ContactsTabTest, RowsAndDiallingFromARow)
 
     ASSERT_TRUE(TapControl(list->GetItemAt(2)));
     Settle();
-    EXPECT_EQ(CurrentPage(), PageSipInCall);
+    EXPECT_EQ(CurrentPage(), PageType::SipInCall);
     EXPECT_EQ(SipPhoneMgr::GetInstance()->GetCurrentCall().peerNumber, "2102");
     const std::vector<CallOutHistoryEntry> history = QBTCallOutHistory::GetInstance()->GetHistory(3);
     ASSERT_EQ(history.size(), 1u);
@@ -437,7 +437,7 @@ TEST_F(ContactsTabTest, ARowPastTheEndDialsNothing)
     extra->SetUserData(L"2101");
     ASSERT_TRUE(TapControl(extra));
     Settle();
-    EXPECT_NE(CurrentPage(), PageSipInCall);
+    EXPECT_NE(CurrentPage(), PageType::SipInCall);
     EXPECT_TRUE(SipPhoneMgr::GetInstance()->GetCurrentCall().peerNumber.empty());
     EXPECT_TRUE(QBTCallOutHistory::GetInstance()->GetHistory(3).empty());
 }
@@ -468,7 +468,7 @@ TEST_F(LongDirectoryTest, DraggingTheRowsScrollsTheList)
     AdvanceMs(2000);
     Settle();
     EXPECT_GT(list->GetScrollPos().cy, 0);
-    EXPECT_NE(CurrentPage(), PageSipInCall);
+    EXPECT_NE(CurrentPage(), PageType::SipInCall);
     EXPECT_TRUE(QBTCallOutHistory::GetInstance()->GetHistory(3).empty());
 }
 
@@ -584,7 +584,7 @@ TEST_F(JoinHistoryTest, ATapOnTheRowJoinsTheMeetingAgain)
     ASSERT_TRUE(looked);
     EXPECT_EQ(Find(L"RecentHistory_List"), nullptr) << "the pop-up closed";
     RunPumps(10);
-    EXPECT_EQ(CurrentDialog(), DialogMeetingPassword) << "the meeting chosen is being joined";
+    EXPECT_EQ(CurrentDialog(), DialogType::MeetingPassword) << "the meeting chosen is being joined";
 }
 
 // ----- The recall pop-up ---------------------------------------------------------------------
@@ -601,7 +601,7 @@ TEST_F(RecallTest, PickingANumberDialsIt)
     QBTCallOutHistory* history = QBTCallOutHistory::GetInstance();
     ASSERT_TRUE(history->AddHistory("5550101", 2, 1700000000));
     ASSERT_TRUE(history->AddHistory("5550102", 2, 1700000100));
-    PageController::GetInstance()->ShowPage(PagePhone, false, Bsx::CStringT());
+    PageController::GetInstance()->ShowPage(PageType::Phone, false, Bsx::CStringT());
     Settle();
     ASSERT_NE(Find(L"Phone_Recall_Button"), nullptr);
 
@@ -620,7 +620,7 @@ TEST_F(RecallTest, PickingANumberDialsIt)
     ASSERT_TRUE(Tap(L"Phone_Recall_Button"));
     Settle();
     EXPECT_EQ(rowsShown, 2);
-    EXPECT_EQ(CurrentPage(), PageSipInCall);
+    EXPECT_EQ(CurrentPage(), PageType::SipInCall);
     // Newest first: the second row is the older number.
     EXPECT_EQ(SipPhoneMgr::GetInstance()->GetCurrentCall().peerNumber, "5550101");
 }
@@ -641,8 +641,8 @@ TEST_F(RefusedMeetingTest, ShowsTheCallOutFailedTip)
     TapKeys(L"2025550123");
     ASSERT_TRUE(Tap(L"Phone_Call_Button"));
     Settle();
-    EXPECT_NE(CurrentPage(), PageInCall);
-    ASSERT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogNormalTip));
+    EXPECT_NE(CurrentPage(), PageType::InCall);
+    ASSERT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::NormalTip));
     ASSERT_NE(Find(L"NormalTipsPage_Tips_Label"), nullptr);
     EXPECT_EQ(Text(L"NormalTipsPage_Tips_Label"), std::wstring(QBTAppUtils::LoadStringFromRes(2059)));
     EXPECT_TRUE(Store()->GetStringValue(K::Key_CalloutPhoneNumber).IsEmpty());
@@ -669,10 +669,10 @@ TEST_F(FailedMeetingTest, TheCallPageEndsWithTheTip)
     TapKeys(L"2025550123");
     ASSERT_TRUE(Tap(L"Phone_Call_Button"));
     Settle();
-    EXPECT_EQ(CurrentPage(), PageInCall);
+    EXPECT_EQ(CurrentPage(), PageType::InCall);
     RunPumps(10);
-    EXPECT_NE(CurrentPage(), PageInCall);
-    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogNormalTip));
+    EXPECT_NE(CurrentPage(), PageType::InCall);
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::NormalTip));
     EXPECT_EQ(Text(L"NormalTipsPage_Tips_Label"), std::wstring(QBTAppUtils::LoadStringFromRes(2059)));
     EXPECT_TRUE(Store()->GetStringValue(K::Key_CalloutPhoneNumber).IsEmpty());
     EXPECT_FALSE(Controller()->IsBusyInCall());

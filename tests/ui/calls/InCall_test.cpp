@@ -47,7 +47,7 @@ protected:
         QBTParticipantsUtil::DestroyInstance();
     }
 
-    InCall* Page() const { return dynamic_cast<InCall*>(PageController::GetInstance()->GetPage(PageInCall)); }
+    InCall* Page() const { return dynamic_cast<InCall*>(PageController::GetInstance()->GetPage(PageType::InCall)); }
 
     // Picks Great Britain, types a London number and calls it from the phone page.
     void CallLondon(Phone* phone)
@@ -85,14 +85,14 @@ TEST_F(InCallTest, CallOutConnectKeysMuteVolumeAndHangUp)
 {
     Phone* phone = OpenPhonePage();
     CallLondon(phone);
-    EXPECT_EQ(CurrentPage(), PageInCall);
+    EXPECT_EQ(CurrentPage(), PageType::InCall);
     ASSERT_NE(Page(), nullptr);
     EXPECT_FALSE(Page()->IsSharingVariant());
     EXPECT_EQ(Text(L"InCall_PhoneNumber_Label"), L"+44 20 7946 0958");
     EXPECT_EQ(Text(L"InCall_PhoneStatus_Label"), qbt_test::TableText(2049));
     EXPECT_EQ(Find(L"InCall_ShareingPage_Head_Layout"), nullptr);
     // The page is shown over the main page, which takes no touches meanwhile.
-    EXPECT_FALSE(PageController::GetInstance()->GetPage(PageMainPage)->IsEnabled());
+    EXPECT_FALSE(PageController::GetInstance()->GetPage(PageType::MainPage)->IsEnabled());
     // Hang-up and hide-keypad move down with the height of the views: 1080 gives steps of 80.
     ASSERT_NE(Find(L"InCall_Hungup_Calling_Button"), nullptr);
     EXPECT_EQ(Find(L"InCall_Hungup_Calling_Button")->GetFixedXY().cy, 440 + 5 * ((1080 - 520) / 7));
@@ -156,12 +156,12 @@ TEST_F(InCallTest, CallOutConnectKeysMuteVolumeAndHangUp)
     RunPumps(20);
     // The call's meeting ended with the call, and the room says so.
     EXPECT_EQ(Room().EndedCallOuts(), (std::vector<std::string>{"+44 20 7946 0958"}));
-    EXPECT_NE(CurrentPage(), PageInCall);
-    EXPECT_EQ(PageController::GetInstance()->GetPage(PageInCall), nullptr);
+    EXPECT_NE(CurrentPage(), PageType::InCall);
+    EXPECT_EQ(PageController::GetInstance()->GetPage(PageType::InCall), nullptr);
     EXPECT_TRUE(Store()->GetStringValue(K::Key_CalloutPhoneNumber).IsEmpty());
-    EXPECT_TRUE(PageController::GetInstance()->GetPage(PageMainPage)->IsEnabled());
+    EXPECT_TRUE(PageController::GetInstance()->GetPage(PageType::MainPage)->IsEnabled());
     // The hang-up was asked for: no failure tip.
-    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogNormalTip));
+    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogType::NormalTip));
 }
 
 // Mute chosen while the call's meeting has no audio yet holds once the audio has come up.
@@ -169,7 +169,7 @@ TEST_F(InCallTest, MuteChosenBeforeTheAudioConnects)
 {
     Phone* phone = OpenPhonePage();
     CallLondon(phone);
-    ASSERT_EQ(CurrentPage(), PageInCall);
+    ASSERT_EQ(CurrentPage(), PageType::InCall);
     EXPECT_EQ(Store()->meetingAudioStatus.audioState, 0);
     ASSERT_TRUE(Tap(L"InCall_Mute_Option"));
     Settle();
@@ -194,9 +194,9 @@ TEST_F(InCallTest, SwitchTheCallToAMeeting)
     ASSERT_TRUE(Tap(L"InCall_StartMeeting_Button"));
     Settle();
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingType), 0);
-    EXPECT_EQ(CurrentPage(), PageInMeeting);
+    EXPECT_EQ(CurrentPage(), PageType::InMeeting);
     RunPumps(10);
-    EXPECT_EQ(CurrentPage(), PageInMeeting);
+    EXPECT_EQ(CurrentPage(), PageType::InMeeting);
 }
 
 // Dialling in to another service's meeting by phone: once the call connects the page sends the
@@ -214,7 +214,7 @@ TEST_F(InCallTest, AutoDialOfAnotherServicesMeeting)
     ASSERT_TRUE(log.IsOpen());
     Controller()->CallOut(meeting);
     Settle();
-    EXPECT_EQ(CurrentPage(), PageInCall);
+    EXPECT_EQ(CurrentPage(), PageType::InCall);
     ASSERT_NE(Page(), nullptr);
     EXPECT_TRUE(Page()->HasAutoDial());
     RunUntilConnected();
@@ -277,7 +277,7 @@ TEST_F(InCallTest, CallOutStatusTable)
     page->OnNotification(QBTNotificationId::PstnCallOutStatus, 4, 0);
     Settle();
     EXPECT_EQ(Page(), nullptr);
-    EXPECT_NE(CurrentPage(), PageInCall);
+    EXPECT_NE(CurrentPage(), PageType::InCall);
 }
 
 // Page type 20: the same page opened over the sharing page, with the sharing head and the keys
@@ -287,12 +287,12 @@ TEST_F(InCallTest, SharingVariantHeadAndKeptKeys)
     SignInToRoom();
     Store()->SetStringValue(K::Key_CalloutPhoneNumber, L"+44 20 7946 0958");
     Store()->SetStringValue(K::Key_InCallLastInput, L" 4 2");
-    PageController::GetInstance()->ShowPage(PageInCallSecond, false, Bsx::CStringT());
+    PageController::GetInstance()->ShowPage(PageType::InCallSecond, false, Bsx::CStringT());
     Settle();
     InCall* page = Page();
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->IsSharingVariant());
-    EXPECT_EQ(CurrentPage(), PageInCall); // the tag is 19 wherever the page shows
+    EXPECT_EQ(CurrentPage(), PageType::InCall); // the tag is 19 wherever the page shows
     ASSERT_NE(Find(L"InCall_ShareingPage_Head_Layout"), nullptr);
     EXPECT_EQ(Text(L"InCall_SharingPage_Return_Button"), qbt_test::TableText(2288));
     EXPECT_EQ(Text(L"InCall_SharingPage_Label"), qbt_test::TableText(2129));
@@ -304,7 +304,7 @@ TEST_F(InCallTest, SharingVariantHeadAndKeptKeys)
 
     ASSERT_TRUE(Tap(L"InCall_SharingPage_Return_Button"));
     Settle();
-    EXPECT_NE(CurrentPage(), PageInCall);
+    EXPECT_NE(CurrentPage(), PageType::InCall);
 }
 
 // The page in German, connected and with the key pad, for a look at the longer words.
@@ -315,12 +315,12 @@ TEST_F(InCallTest, SecondLanguagePictures)
     CallLondon(phone);
     RunUntilConnected();
     AdvanceMs(754000);
-    ASSERT_EQ(CurrentPage(), PageInCall);
+    ASSERT_EQ(CurrentPage(), PageType::InCall);
     SavePicture("calls_incall_connected_de");
     EXPECT_EQ(Find(L"InCall_DialPad_Pannel"), nullptr) << "connected, before the key pad";
     ASSERT_TRUE(Tap(L"InCall_Keypad_Button"));
     Settle();
-    EXPECT_EQ(CurrentPage(), PageInCall);
+    EXPECT_EQ(CurrentPage(), PageType::InCall);
     EXPECT_NE(Find(L"InCall_DialPad_Pannel"), nullptr) << "the key pad shows";
     SavePicture("calls_incall_keypad_de");
     LoadResXml(507);
@@ -340,7 +340,7 @@ TEST_F(InCallTest, TwoCalleesAreCountedAndEachGetsTheKeys)
         phone.audioType = 2;
         QBTParticipantsUtil::GetInstance()->OnUserJoin(phone, false);
     }
-    PageController::GetInstance()->ShowPage(PageInCall, false, Bsx::CStringT());
+    PageController::GetInstance()->ShowPage(PageType::InCall, false, Bsx::CStringT());
     Settle();
     ASSERT_NE(Page(), nullptr);
     EXPECT_EQ(Text(L"InCall_PhoneNumber_Label"), qbt_test::TableText(2057, 2));
@@ -363,7 +363,7 @@ TEST_F(InCallTest, InputFontStepsAndTail)
 {
     SignInToRoom();
     Store()->SetStringValue(K::Key_CalloutPhoneNumber, L"+44 20 7946 0958");
-    PageController::GetInstance()->ShowPage(PageInCall, false, Bsx::CStringT());
+    PageController::GetInstance()->ShowPage(PageType::InCall, false, Bsx::CStringT());
     Settle();
     InCall* page = Page();
     ASSERT_NE(page, nullptr);

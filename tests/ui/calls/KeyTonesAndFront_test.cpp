@@ -57,7 +57,7 @@ TEST_F(PhoneKeysTest, TheCallPageBringsTheMainWindowToTheFront)
     const int raisedBefore = window->RaiseCount();
     ASSERT_TRUE(Tap(L"Phone_Call_Button"));
     Settle();
-    ASSERT_EQ(CurrentPage(), PageInCall);
+    ASSERT_EQ(CurrentPage(), PageType::InCall);
     EXPECT_GT(window->RaiseCount(), raisedBefore);
 }
 

@@ -98,7 +98,7 @@ protected:
     MeetNowNew* OpenMeetNow()
     {
         EXPECT_TRUE(SignInWithTestAccount(80));
-        EXPECT_EQ(CurrentPage(), PageMainPage);
+        EXPECT_EQ(CurrentPage(), PageType::MainPage);
         if (!Tap(L"MainPage_MeetNow_Button"))
             return nullptr;
         RunPumps(10);
@@ -107,7 +107,7 @@ protected:
 
     [[nodiscard]] MeetNowNew* Page() const
     {
-        auto* main = dynamic_cast<MainPage*>(PageController::GetInstance()->GetPage(PageMainPage));
+        auto* main = dynamic_cast<MainPage*>(PageController::GetInstance()->GetPage(PageType::MainPage));
         return main ? dynamic_cast<MeetNowNew*>(main->GetSubPage(HomeSubPage::MeetNow)) : nullptr;
     }
     [[nodiscard]] DuiLib::CListUI* Directory() const
@@ -139,7 +139,7 @@ protected:
         return TapControl(row);
     }
     // The waiting (connecting) dialog is up.
-    [[nodiscard]] static bool Waiting() { return DialogFactory::GetInstance()->IsDialogShown(DialogConnecting); }
+    [[nodiscard]] static bool Waiting() { return DialogFactory::GetInstance()->IsDialogShown(DialogType::Connecting); }
     [[nodiscard]] std::vector<std::string> ChosenIds() const
     {
         std::vector<std::string> ids;

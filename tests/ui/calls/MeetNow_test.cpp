@@ -328,7 +328,7 @@ TEST_F(MeetNowAppTest, LeavingTheHomePageForgetsTheChoice)
     ASSERT_NE(OpenMeetNow(), nullptr);
     ASSERT_TRUE(TapRow(meetnow_test::People()[0]));
     ASSERT_EQ(ChosenIds().size(), 1u);
-    PageController::GetInstance()->ShowPage(PagePhone, true, Bsx::CStringT());
+    PageController::GetInstance()->ShowPage(PageType::Phone, true, Bsx::CStringT());
     Settle();
     EXPECT_TRUE(ChosenIds().empty());
 }
@@ -461,7 +461,7 @@ TEST_F(MeetNowAppTest, RoomSystemButtonOpensItsDialog)
     ASSERT_NE(Find(L"MeetNow_RoomSystem_Button"), nullptr);
     SavePicture("meetnow_room_system_button");
     ASSERT_TRUE(Tap(L"MeetNow_RoomSystem_Button"));
-    EXPECT_EQ(CurrentDialog(), DialogCallRoomSystem);
+    EXPECT_EQ(CurrentDialog(), DialogType::CallRoomSystem);
 }
 
 // The account's directory is off: the directory panel is hidden and nobody stays chosen.
@@ -540,7 +540,7 @@ TEST(MeetNowWithoutAService, NoWaitingDialogForAStartNotSent)
         DuiLib::CControlUI* start = page->FindSubControl(L"MeetNow_Start_Button");
         ASSERT_NE(start, nullptr);
         pm.SendNotify(start, DuiLib::DUI_MSGTYPE_CLICK);
-        EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogConnecting));
+        EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogType::Connecting));
         EXPECT_EQ(DialogFactory::GetInstance()->GetShownCount(), 0);
     }
     qbt_test::TearDownFramework();

@@ -150,14 +150,15 @@ TEST_F(PhonePstnTest, CallOutLaunchesTheCarryingMeetingAndDials)
     EXPECT_EQ(std::wstring(Store()->GetStringValue(K::Key_CalloutPhoneNumber)), L"+44 20 7946 0958");
     EXPECT_TRUE(phone->GetNumber().IsEmpty());
     RunPumps(40);
-    EXPECT_EQ(CurrentPage(), PageInCall) << "the call page, not the meeting that carries the call";
+    EXPECT_EQ(CurrentPage(), PageType::InCall) << "the call page, not the meeting that carries the call";
     // The meeting page is destroyed when hidden, so whether it showed is read from what the page
     // controller was asked to show.
     const std::string shown = log.Text();
-    EXPECT_NE(shown.find("PageController will show page, type = " + std::to_string(PageInCall) + " "),
+    EXPECT_NE(shown.find("PageController will show page, type = " + std::to_string(TypeNumber(PageType::InCall)) + " "),
               std::string::npos);
-    EXPECT_EQ(shown.find("PageController will show page, type = " + std::to_string(PageInMeeting) + " "),
-              std::string::npos)
+    EXPECT_EQ(
+        shown.find("PageController will show page, type = " + std::to_string(TypeNumber(PageType::InMeeting)) + " "),
+        std::string::npos)
         << "the meeting page never showed";
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTPSTNCallOutStatus), 8);
 }
@@ -185,7 +186,7 @@ TEST_F(OneCountryTest, ShowsATipInsteadOfThePicker)
     ASSERT_TRUE(Tap(L"Phone_Country_Button"));
     Settle();
     EXPECT_FALSE(opened);
-    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogNormalTip));
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::NormalTip));
 }
 
 // Every country the demonstration room lists, and a name too wide for the picker's width.

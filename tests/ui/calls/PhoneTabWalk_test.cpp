@@ -54,7 +54,7 @@ protected:
 TEST_P(PhoneTabWalkTest, ACallEndedByTheFarSideAndTheHistoryAfterIt)
 {
     SignInToRoom();
-    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
     ASSERT_TRUE(Tap(L"MainPage_Phone_Button"));
     Settle();
     ASSERT_NE(Find(L"Phone_Call_Button"), nullptr);
@@ -70,11 +70,11 @@ TEST_P(PhoneTabWalkTest, ACallEndedByTheFarSideAndTheHistoryAfterIt)
     TapKeys(L"5551234");
     ASSERT_TRUE(Tap(L"Phone_Call_Button"));
     RunPumps(20);
-    ASSERT_EQ(CurrentPage(), PageSipInCall);
+    ASSERT_EQ(CurrentPage(), PageType::SipInCall);
     Room().EndSipCallFromPeer();
     RunPumps(10);
-    ASSERT_EQ(CurrentPage(), PageMainPage);
-    ASSERT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogNormalTip));
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
+    ASSERT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::NormalTip));
     ASSERT_NE(Find(L"NormalTipsPage_Tips_Label"), nullptr);
     EXPECT_EQ(Find(L"NormalTipsPage_Tips_Label")->GetText(), qbt_test::TableText(2367));
     const RECT notice = PosOf(L"NormalTipsPage_TipsBK_HLayout");
@@ -86,7 +86,7 @@ TEST_P(PhoneTabWalkTest, ACallEndedByTheFarSideAndTheHistoryAfterIt)
     // The number called is now in the history: the recall button takes the empty column and the
     // call button stays put.
     AdvanceMs(4000);
-    ASSERT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogNormalTip));
+    ASSERT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogType::NormalTip));
     ASSERT_NE(Find(L"Phone_Recall_Button"), nullptr);
     const RECT callAfter = PosOf(L"Phone_Call_Button");
     EXPECT_EQ(callAfter.left, callBefore.left);

@@ -43,9 +43,9 @@ protected:
     // Waits pump by pump for the invitation page, so that it has just shown when this returns.
     void WaitForTheRing()
     {
-        for (int i = 0; i < 300 && MostTopPage() != PageReceiveRoomInvitation; ++i)
+        for (int i = 0; i < 300 && MostTopPage() != PageType::ReceiveRoomInvitation; ++i)
             RunPumps(1);
-        ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+        ASSERT_EQ(MostTopPage(), PageType::ReceiveRoomInvitation);
         EXPECT_EQ(Text(L"ReceiveRoomInvitation_CallUserName_Label"), L"Huddle Space");
     }
 
@@ -60,10 +60,10 @@ protected:
 
     void ExpectTheMeeting()
     {
-        for (int i = 0; i < 40 && CurrentPage() != PageInMeeting; ++i)
+        for (int i = 0; i < 40 && CurrentPage() != PageType::InMeeting; ++i)
             RunPumps(2);
-        EXPECT_NE(MostTopPage(), PageReceiveRoomInvitation);
-        EXPECT_EQ(CurrentPage(), PageInMeeting);
+        EXPECT_NE(MostTopPage(), PageType::ReceiveRoomInvitation);
+        EXPECT_EQ(CurrentPage(), PageType::InMeeting);
         EXPECT_TRUE(Controller()->IsInMeeting());
     }
 };
@@ -95,9 +95,9 @@ TEST_F(RingOverADialogTest, ATapInTheFirstSecondOfTheRingAnswersNothing)
     ASSERT_TRUE(Tap(L"MainPage_Settings_Button"));
     // The locked settings ask for the passcode before the lock is taken off.
     ASSERT_TRUE(Tap(L"SettingsMainPage_Lock_CheckBox"));
-    ASSERT_EQ(CurrentDialog(), DialogUnlockSettings);
-    ASSERT_NE(MostTopPage(), PageReceiveRoomInvitation) << "not ringing yet";
-    CommonDialog* dialog = DialogFactory::GetInstance()->GetCommonDialog(DialogUnlockSettings);
+    ASSERT_EQ(CurrentDialog(), DialogType::UnlockSettings);
+    ASSERT_NE(MostTopPage(), PageType::ReceiveRoomInvitation) << "not ringing yet";
+    CommonDialog* dialog = DialogFactory::GetInstance()->GetCommonDialog(DialogType::UnlockSettings);
     ASSERT_NE(dialog, nullptr);
     dialog->GetManager()->Paint();
     const RECT ok = dialog->m_pSecondButton->GetPos();
@@ -109,7 +109,7 @@ TEST_F(RingOverADialogTest, ATapInTheFirstSecondOfTheRingAnswersNothing)
     ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_AcceptIcon_Button"));
     ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_Decline_Button"));
     RunPumps(4);
-    EXPECT_EQ(MostTopPage(), PageReceiveRoomInvitation) << "still ringing";
+    EXPECT_EQ(MostTopPage(), PageType::ReceiveRoomInvitation) << "still ringing";
     EXPECT_FALSE(Controller()->IsInMeeting());
     EXPECT_TRUE(ReceiveRoomAndSIPMgr::GetInstance()->IsReceivingRoomInvitation());
 
@@ -121,14 +121,14 @@ TEST_F(RingOverADialogTest, ATapInTheFirstSecondOfTheRingAnswersNothing)
 TEST_F(RoomInvitationTest, AnUnansweredInvitationGoesWhenItsTimeIsUp)
 {
     Ring();
-    for (int second = 0; second < 40 && MostTopPage() == PageReceiveRoomInvitation; ++second) {
+    for (int second = 0; second < 40 && MostTopPage() == PageType::ReceiveRoomInvitation; ++second) {
         AdvanceMs(1000);
         RunPumps(2);
     }
-    EXPECT_NE(MostTopPage(), PageReceiveRoomInvitation);
+    EXPECT_NE(MostTopPage(), PageType::ReceiveRoomInvitation);
     EXPECT_FALSE(ReceiveRoomAndSIPMgr::GetInstance()->IsReceivingRoomInvitation());
     EXPECT_FALSE(Controller()->IsInMeeting());
-    EXPECT_EQ(CurrentPage(), PageMainPage);
+    EXPECT_EQ(CurrentPage(), PageType::MainPage);
 }
 
 } // namespace

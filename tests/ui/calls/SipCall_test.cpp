@@ -49,7 +49,7 @@ TEST_F(SipRouteTest, DialKeyPadMuteAndHangUp)
 
     ASSERT_TRUE(Tap(L"Phone_Call_Button"));
     Settle();
-    EXPECT_EQ(CurrentPage(), PageSipInCall);
+    EXPECT_EQ(CurrentPage(), PageType::SipInCall);
     EXPECT_EQ(Text(L"SipInCall_CallerID_Label"), L"5551234");
     EXPECT_EQ(Text(L"SipInCall_Status_Label"), qbt_test::TableText(2049));
     SavePicture("calls_sip_setting_up");
@@ -58,7 +58,7 @@ TEST_F(SipRouteTest, DialKeyPadMuteAndHangUp)
     EXPECT_EQ(std::wstring(history[0].number), L"5551234");
 
     RunPumps(20);
-    auto* page = dynamic_cast<SipInCall*>(PageController::GetInstance()->GetPage(PageSipInCall));
+    auto* page = dynamic_cast<SipInCall*>(PageController::GetInstance()->GetPage(PageType::SipInCall));
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->IsTimerStarted());
     // The call time counts on the test clock from the moment the call connected.
@@ -90,7 +90,7 @@ TEST_F(SipRouteTest, DialKeyPadMuteAndHangUp)
 
     ASSERT_TRUE(Tap(L"SipInCall_HangUp_Button"));
     RunPumps(20);
-    EXPECT_NE(CurrentPage(), PageSipInCall);
+    EXPECT_NE(CurrentPage(), PageType::SipInCall);
     EXPECT_TRUE(SipPhoneMgr::GetInstance()->GetCurrentCall().peerNumber.empty());
 }
 
@@ -120,28 +120,28 @@ TEST_F(SipRouteTest, WaitingForHostNoticeComesBack)
     TapKeys(L"5551234");
     ASSERT_TRUE(Tap(L"Phone_Call_Button"));
     RunPumps(20);
-    ASSERT_EQ(CurrentPage(), PageSipInCall);
+    ASSERT_EQ(CurrentPage(), PageType::SipInCall);
 
     DialogFactory* dialogs = DialogFactory::GetInstance();
     QBTStateMachine::GetInstance()->SetState(QBTCallState::kJoiningMeeting);
     Store()->SetBoolValue(true, K::Key_WaitingForHost);
-    dialogs->ShowDialog(DialogWaitingForHost, {.closeCurrent = true, .force = true}, {});
-    ASSERT_TRUE(dialogs->IsDialogShown(DialogWaitingForHost));
+    dialogs->ShowDialog(DialogType::WaitingForHost, {.closeCurrent = true, .force = true}, {});
+    ASSERT_TRUE(dialogs->IsDialogShown(DialogType::WaitingForHost));
 
     // The page built anew closes every dialog, then shows the waiting one again.
     PageController::GetInstance()->HideCurrentPage();
     Settle();
-    PageController::GetInstance()->ShowPage(PageSipInCall, false, Bsx::CStringT());
+    PageController::GetInstance()->ShowPage(PageType::SipInCall, false, Bsx::CStringT());
     Settle();
-    ASSERT_EQ(CurrentPage(), PageSipInCall);
-    EXPECT_TRUE(dialogs->IsDialogShown(DialogWaitingForHost));
+    ASSERT_EQ(CurrentPage(), PageType::SipInCall);
+    EXPECT_TRUE(dialogs->IsDialogShown(DialogType::WaitingForHost));
 
     dialogs->CloseAllDialogs(true);
     Settle();
-    ASSERT_FALSE(dialogs->IsDialogShown(DialogWaitingForHost));
+    ASSERT_FALSE(dialogs->IsDialogShown(DialogType::WaitingForHost));
     ASSERT_TRUE(Tap(L"SipInCall_HangUp_Button"));
     Settle();
-    EXPECT_TRUE(dialogs->IsDialogShown(DialogWaitingForHost));
+    EXPECT_TRUE(dialogs->IsDialogShown(DialogType::WaitingForHost));
 }
 
 // The same page in German, connected, for a look at the longer words.
@@ -154,12 +154,12 @@ TEST_F(SipRouteTest, SecondLanguagePictures)
     SavePicture("calls_phone_sip_route_de");
     ASSERT_TRUE(Tap(L"Phone_Call_Button"));
     RunPumps(20);
-    ASSERT_EQ(CurrentPage(), PageSipInCall);
+    ASSERT_EQ(CurrentPage(), PageType::SipInCall);
     SavePicture("calls_sip_connected_de");
     EXPECT_EQ(Find(L"SipInCall_KeyPad_HorizontalLayout"), nullptr) << "connected, before the key pad";
     ASSERT_TRUE(Tap(L"SipInCall_Keypad_Button"));
     Settle();
-    EXPECT_EQ(CurrentPage(), PageSipInCall);
+    EXPECT_EQ(CurrentPage(), PageType::SipInCall);
     EXPECT_NE(Find(L"SipInCall_KeyPad_HorizontalLayout"), nullptr) << "the key pad shows";
     SavePicture("calls_sip_keypad_de");
     LoadResXml(507);
@@ -201,15 +201,15 @@ TEST_F(SipUnavailableTest, KeysShowTheTipAndNothingIsRecorded)
     EXPECT_FALSE(phone->CanUseKeypad());
     TapKeys(L"5");
     EXPECT_TRUE(phone->GetNumber().IsEmpty());
-    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogNormalTip));
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::NormalTip));
     SavePicture("calls_phone_unavailable");
     AdvanceMs(3500);
 
     phone->CallOut(L"5551234");
     Settle();
     EXPECT_TRUE(QBTCallOutHistory::GetInstance()->GetHistory(2).empty());
-    EXPECT_NE(CurrentPage(), PageSipInCall);
-    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogNormalTip));
+    EXPECT_NE(CurrentPage(), PageType::SipInCall);
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::NormalTip));
 }
 
 // A cloud PBX: the status panel shows the room's extension and direct number, the zero key's long

@@ -159,7 +159,7 @@ TEST_F(ViewRules, ChangeContentOpensTheDisplayChoice)
     SetShareChoice(true);
     Page()->ShowChangeViewDialog();
     ASSERT_TRUE(Tap(L"ChangeContentVideo_Button"));
-    EXPECT_EQ(CurrentDialog(), 41);
+    EXPECT_EQ(CurrentDialog(), DialogType{41});
     EXPECT_FALSE(Visible(L"ChangeContentVideo_Button"));
     bool seen = false;
     EXPECT_TRUE(Store()->GetBoolValue(QBTKeyConstants::Key_NewShareContentCheckFlag, seen));

@@ -147,7 +147,7 @@ TEST_F(DialogCatalogueTest, ButtonsAnswerTheRoomPostAndClose)
                                 QBTNotificationId::CameraPresetRenamed, QBTNotificationId::SharingNoticeAcknowledged,
                                 QBTNotificationId::MultiShareAnswer, QBTNotificationId::ScreenSourceAnswer,
                                 QBTNotificationId::SecondScreenSourceAnswer});
-        CommonDialog* dialog = Open(c.type, c.text);
+        CommonDialog* dialog = Open(static_cast<DialogType>(c.type), c.text);
         ASSERT_NE(dialog, nullptr);
         c.prepare(*dialog);
         service.Clear();
@@ -166,7 +166,7 @@ TEST_F(DialogCatalogueTest, ButtonsAnswerTheRoomPostAndClose)
         if (c.notification) {
             EXPECT_EQ(posted.LastA(c.notification), c.notificationA);
         }
-        EXPECT_EQ(dialogs->IsDialogShown(c.type), !c.closes);
+        EXPECT_EQ(dialogs->IsDialogShown(static_cast<DialogType>(c.type)), !c.closes);
         dialogs->CloseAllDialogs(true);
         RunPending();
         QBTAppData::GetInstance()->RemoveStringValue(K::VexaRefreshToken);
@@ -187,7 +187,7 @@ TEST_F(DialogCatalogueTest, ParticipantActionCodes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
         SetAction(c.action);
-        CommonDialog* dialog = Open(12);
+        CommonDialog* dialog = Open(DialogType{12});
         EXPECT_EQ(!TextOf(dialog->m_pTitle).empty(), c.titled);
         service.Clear();
         Click(dialog->m_pSecondButton);
@@ -200,19 +200,19 @@ TEST_F(DialogCatalogueTest, ParticipantActionCodes)
         } else {
             EXPECT_TRUE(names.empty());
         }
-        EXPECT_FALSE(dialogs->IsDialogShown(12));
+        EXPECT_FALSE(dialogs->IsDialogShown(DialogType{12}));
     }
     // Removal with the capability flag adds the second line.
     QBTAppData::GetInstance()->meetingCapabilities[21] = 1;
     SetAction(3);
-    CommonDialog* dialog = Open(12);
+    CommonDialog* dialog = Open(DialogType{12});
     EXPECT_NE(TextOf(dialog->m_pTitle).find(L"\r\n" + std::wstring(LoadStringFromRes(2638))), std::wstring::npos);
 }
 
 // Enablement: the second button waits for what it needs.
 TEST_F(DialogCatalogueTest, SecondButtonWaitsForItsInput)
 {
-    CommonDialog* claim = Open(11);
+    CommonDialog* claim = Open(DialogType{11});
     for (auto [text, enabled] : {std::pair{L"12345", false}, {L"123456", true}, {L"12345678901", true}}) {
         Type(claim->m_pInputBox, text);
         EXPECT_EQ(claim->m_pSecondButton->IsEnabled(), enabled) << text;
@@ -220,13 +220,13 @@ TEST_F(DialogCatalogueTest, SecondButtonWaitsForItsInput)
     EXPECT_EQ(claim->m_pInputBox->GetMaxChar(), 10) << "an 11th character cannot be typed";
     EXPECT_TRUE(claim->m_pInputBox->IsPasswordMode()) << "the host key is masked";
 
-    CommonDialog* mail = Open(13);
+    CommonDialog* mail = Open(DialogType{13});
     for (auto [text, enabled] : {std::pair{L"not-an-address", false}, {L"a@example.invalid", true}}) {
         Type(mail->m_pInputBox, text);
         EXPECT_EQ(mail->m_pSecondButton->IsEnabled(), enabled) << text;
     }
 
-    CommonDialog* proxy = Open(6);
+    CommonDialog* proxy = Open(DialogType{6});
     EXPECT_FALSE(proxy->m_pSecondButton->IsEnabled());
     Type(proxy->m_pInputBox, L"user");
     EXPECT_FALSE(proxy->m_pSecondButton->IsEnabled());
@@ -234,14 +234,14 @@ TEST_F(DialogCatalogueTest, SecondButtonWaitsForItsInput)
     EXPECT_TRUE(proxy->m_pSecondButton->IsEnabled());
     EXPECT_EQ(TextOf(proxy->m_pMessage), L"proxy.example.invalid:8080");
 
-    CommonDialog* password = Open(7);
+    CommonDialog* password = Open(DialogType{7});
     EXPECT_FALSE(password->m_pSecondButton->IsEnabled());
     Type(password->m_pPasswordBox, L"x");
     EXPECT_TRUE(password->m_pSecondButton->IsEnabled());
     Type(password->m_pPasswordBox, L"");
     EXPECT_FALSE(password->m_pSecondButton->IsEnabled());
 
-    CommonDialog* change = Open(53);
+    CommonDialog* change = Open(DialogType{53});
     Type(change->m_pSecondPasswordBox, L"1");
     EXPECT_FALSE(change->m_pSecondButton->IsEnabled());
     Type(change->m_pThirdPasswordBox, L"1");
@@ -251,7 +251,7 @@ TEST_F(DialogCatalogueTest, SecondButtonWaitsForItsInput)
 // A tap on an edit box brings the keyboard up; a press that lost its pointer does not.
 TEST_F(DialogCatalogueTest, TheKeyboardComesOnlyForATapOnTheBox)
 {
-    CommonDialog* claim = Open(11);
+    CommonDialog* claim = Open(DialogType{11});
     ASSERT_NE(claim->m_pInputBox, nullptr);
     const int shownWithTheDialog = log.keyboardShows;
     const auto release = [&](bool canceled) {
@@ -270,7 +270,7 @@ TEST_F(DialogCatalogueTest, TheKeyboardComesOnlyForATapOnTheBox)
 // The change-passcode checks and the room's answers 0, 86, 2245 and 7.
 TEST_F(DialogCatalogueTest, ChangeLockPasscodeChecksAndResults)
 {
-    CommonDialog* dialog = Open(53);
+    CommonDialog* dialog = Open(DialogType{53});
     Type(dialog->m_pPasswordBox, L"1111");
     Type(dialog->m_pSecondPasswordBox, L"2222");
     Type(dialog->m_pThirdPasswordBox, L"3333");
@@ -296,12 +296,12 @@ TEST_F(DialogCatalogueTest, ChangeLockPasscodeChecksAndResults)
         dialogs->OnPasscodeVerifyResult(r.code);
         EXPECT_FALSE(Shown(dialog->m_pWaitingLoginLayout));
         EXPECT_NE(TextOf(dialog->m_pErrorTips).find(r.error), std::wstring::npos) << TextOf(dialog->m_pErrorTips);
-        EXPECT_TRUE(dialogs->IsDialogShown(53));
+        EXPECT_TRUE(dialogs->IsDialogShown(DialogType{53}));
     }
     dialogs->OnPasscodeVerifyResult(0);
     RunPending();
-    EXPECT_FALSE(dialogs->IsDialogShown(53));
-    EXPECT_TRUE(dialogs->IsDialogShown(DialogNormalTip));
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogType{53}));
+    EXPECT_TRUE(dialogs->IsDialogShown(DialogType::NormalTip));
     dialogs->OnPasscodeVerifyResult(0); // without the dialog: ignored
 }
 
@@ -310,39 +310,39 @@ TEST_F(DialogCatalogueTest, SignedInElsewhereLeadsToThePasscodeAndBack)
 {
     for (auto [reason, id] : {std::pair{3, 2270u}, {9, 2272u}, {0, 2271u}}) {
         QBTAppData::GetInstance()->SetIntValue(reason, K::Key_OtherDeviceLoginReason);
-        CommonDialog* dialog = Open(17);
+        CommonDialog* dialog = Open(DialogType{17});
         EXPECT_EQ(TextOf(dialog->m_pMessage), LoadStringFromRes(id)) << reason;
     }
-    CommonDialog* dialog = dialogs->GetCommonDialog(17);
+    CommonDialog* dialog = dialogs->GetCommonDialog(DialogType{17});
     EXPECT_EQ(TextOf(dialog->m_pFirstButton), LoadStringFromRes(2522)) << "the first button signs out";
     EXPECT_EQ(TextOf(dialog->m_pSecondButton), LoadStringFromRes(2422)) << "the second reconnects";
     Click(dialog->m_pFirstButton);
     RunPending();
-    EXPECT_EQ(dialogs->GetCurrentDialogType(), 20);
-    EXPECT_EQ(dialogs->GetPreviousDialogType(), 17);
-    Click(dialogs->GetCommonDialog(20)->m_pFirstButton);
+    EXPECT_EQ(dialogs->GetCurrentDialogType(), DialogType{20});
+    EXPECT_EQ(dialogs->GetPreviousDialogType(), DialogType{17});
+    Click(dialogs->GetCommonDialog(DialogType{20})->m_pFirstButton);
     RunPending();
-    ASSERT_TRUE(dialogs->IsDialogShown(17));
-    EXPECT_EQ(TextOf(dialogs->GetCommonDialog(17)->m_pMessage), LoadStringFromRes(2271));
+    ASSERT_TRUE(dialogs->IsDialogShown(DialogType{17}));
+    EXPECT_EQ(TextOf(dialogs->GetCommonDialog(DialogType{17})->m_pMessage), LoadStringFromRes(2271));
 }
 
 // Type 32 closed by anything but its buttons answers false, once.
 TEST_F(DialogCatalogueTest, TrustQuestionIsAnsweredOnceWhateverClosesIt)
 {
-    Open(32);
+    Open(DialogType{32});
     dialogs->CloseAllDialogs(true);
     RunPending();
     ASSERT_EQ(service.CountOf("AnswerCertificateTrust"), 1u);
     EXPECT_NE(service.CallsNamed("AnswerCertificateTrust")[0].ToString().find("false"), std::string::npos);
     service.Clear();
-    CommonDialog* dialog = Open(32);
+    CommonDialog* dialog = Open(DialogType{32});
     Click(dialog->m_pFirstButton);
-    dialogs->CloseDialog(DialogTrustCertificate);
+    dialogs->CloseDialog(DialogType::TrustCertificate);
     RunPending();
     EXPECT_EQ(service.CountOf("AnswerCertificateTrust"), 1u) << "a button answer is the only one";
     service.Clear();
-    Open(32);
-    Open(16); // replaces it
+    Open(DialogType{32});
+    Open(DialogType{16}); // replaces it
     RunPending();
     EXPECT_EQ(service.CountOf("AnswerCertificateTrust"), 1u);
 }
@@ -372,19 +372,19 @@ TEST_F(DialogCatalogueTest, NoEndlessWaitWithoutAService)
     };
     for (const auto& [type, prepare] : cases) {
         SCOPED_TRACE(type);
-        CommonDialog* dialog = Open(type);
+        CommonDialog* dialog = Open(static_cast<DialogType>(type));
         prepare(*dialog);
         Click(dialog->m_pSecondButton);
         RunPending();
-        EXPECT_FALSE(dialogs->IsDialogShown(type));
-        EXPECT_FALSE(dialogs->IsDialogShown(DialogConnecting));
+        EXPECT_FALSE(dialogs->IsDialogShown(static_cast<DialogType>(type)));
+        EXPECT_FALSE(dialogs->IsDialogShown(DialogType::Connecting));
     }
 }
 
 // Type 13 reports the meeting's text, never the typed address.
 TEST_F(DialogCatalogueTest, RecordingAddressReportNamesTheMeeting)
 {
-    CommonDialog* dialog = Open(13);
+    CommonDialog* dialog = Open(DialogType{13});
     Type(dialog->m_pInputBox, L"someone@example.invalid");
     service.Clear();
     Click(dialog->m_pSecondButton);
@@ -405,33 +405,33 @@ namespace {
 TEST_F(DialogCatalogueTest, WaitingDialogsAndTheProxyGivingWay)
 {
     QBTAppData* store = QBTAppData::GetInstance();
-    Open(DialogWaitingForHostFree);
-    EXPECT_TRUE(dialogs->IsDialogShown(DialogWaitingForHostFree));
-    dialogs->CloseDialog(DialogWaitingForHostFree);
-    EXPECT_FALSE(dialogs->IsDialogShown(DialogWaitingForHostFree));
+    Open(DialogType::WaitingForHostFree);
+    EXPECT_TRUE(dialogs->IsDialogShown(DialogType::WaitingForHostFree));
+    dialogs->CloseDialog(DialogType::WaitingForHostFree);
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogType::WaitingForHostFree));
     EXPECT_EQ(dialogs->GetShownCount(), 0);
 
     store->SetBoolValue(true, K::Key_WaitingForHost);
     dialogs->ShowWaitingForHostDialog();
-    EXPECT_FALSE(dialogs->IsDialogShown(DialogWaitingForHost)) << "not while the room is not joining";
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogType::WaitingForHost)) << "not while the room is not joining";
     QBTStateMachine::GetInstance()->SetState(QBTCallState::kJoiningMeeting);
     dialogs->ShowWaitingForHostDialog();
-    ASSERT_TRUE(dialogs->IsDialogShown(DialogWaitingForHost));
+    ASSERT_TRUE(dialogs->IsDialogShown(DialogType::WaitingForHost));
     store->SetIntValue(0, K::Key_QBTMeetingType);
     dialogs->ShowConnectingDialog(L"", {}, 0);
     service.Clear();
-    Click(dialogs->GetCommonDialog(DialogWaitingForHost)->m_pSingleButton);
+    Click(dialogs->GetCommonDialog(DialogType::WaitingForHost)->m_pSingleButton);
     RunPending();
     EXPECT_EQ(store->GetIntValue(K::Key_QBTMeetingType), -1) << "removed";
     EXPECT_EQ(service.CountOf("LeaveJoiningMeeting"), 1u);
-    EXPECT_FALSE(dialogs->IsDialogShown(DialogConnecting));
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogType::Connecting));
     bool waiting = true;
     EXPECT_TRUE(store->GetBoolValue(K::Key_WaitingForHost, waiting) && !waiting);
 
-    Open(DialogProxyAuth);
+    Open(DialogType::ProxyAuth);
     dialogs->ShowFeedbackDialog();
-    EXPECT_FALSE(dialogs->IsDialogShown(DialogProxyAuth));
-    EXPECT_TRUE(dialogs->IsDialogShown(DialogFeedback));
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogType::ProxyAuth));
+    EXPECT_TRUE(dialogs->IsDialogShown(DialogType::Feedback));
 }
 
 } // namespace

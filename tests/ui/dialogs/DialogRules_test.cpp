@@ -50,7 +50,7 @@ protected:
     }
     // Runs a type's registered fill on a fresh dialog in the container, not shown, so the width is
     // the fill's own (showing may widen it for long texts).
-    CommonDialog* Filled(int type, const std::wstring& text = {})
+    CommonDialog* Filled(DialogType type, const std::wstring& text = {})
     {
         DialogFactory::CommonDialogFill fill = DialogFactory::GetCommonDialogFill(type);
         if (!fill)
@@ -100,12 +100,12 @@ TEST_F(DialogRulesTest, EachTypeHasItsWidth)
         {47, 320, 0, nothing},          {50, 320, 0, nothing},          {51, 320, 0, nothing},
         {52, kLayoutWidth, 0, nothing}, {53, 250, 0, nothing},
     };
-    std::set<int> covered;
+    std::set<DialogType> covered;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.type);
-        covered.insert(row.type);
+        covered.insert(static_cast<DialogType>(row.type));
         row.before();
-        CommonDialog* dialog = Filled(row.type);
+        CommonDialog* dialog = Filled(static_cast<DialogType>(row.type));
         ASSERT_NE(dialog, nullptr) << "no fill registered";
         EXPECT_EQ(dialog->m_pContainer->GetFixedWidth(), row.width);
         EXPECT_EQ(dialog->m_pContainerWidth->GetFixedWidth(), row.width);
@@ -113,7 +113,7 @@ TEST_F(DialogRulesTest, EachTypeHasItsWidth)
             EXPECT_EQ(dialog->m_pContainer->GetFixedHeight(), row.height);
         }
         Discard(dialog);
-        CommonDialog* shown = Open(row.type);
+        CommonDialog* shown = Open(static_cast<DialogType>(row.type));
         ASSERT_NE(shown, nullptr);
         EXPECT_GE(shown->m_pContainer->GetFixedWidth(), row.width);
         // The card carries the box and its foot.
@@ -182,7 +182,7 @@ TEST_F(DialogRulesTest, RussianUiSizesAndButtonTexts)
     const std::wstring ok = LoadStringFromRes(str::kOK);
     ASSERT_NE(cancel, L"Cancel");
 
-    CommonDialog* prompt = Filled(DialogRoomYesNoPrompt);
+    CommonDialog* prompt = Filled(DialogType::RoomYesNoPrompt);
     EXPECT_EQ(prompt->m_pContainer->GetFixedWidth(), 365);
     EXPECT_EQ(prompt->m_pContainer->GetFixedHeight(), 180);
     EXPECT_EQ(prompt->m_pMessage->GetPadding().left, 12);
@@ -190,32 +190,32 @@ TEST_F(DialogRulesTest, RussianUiSizesAndButtonTexts)
     MeetingInfo meeting = QBTAppData::GetInstance()->GetMeetingInfo();
     meeting.meetingFlags[3] = 1;
     QBTAppData::GetInstance()->SetMeetingInfo(meeting);
-    prompt = Filled(DialogRoomYesNoPrompt);
+    prompt = Filled(DialogType::RoomYesNoPrompt);
     EXPECT_EQ(prompt->m_pContainer->GetFixedWidth(), 330) << "the meeting flag keeps 330 in every language";
     EXPECT_EQ(std::wstring(prompt->m_pTitle->GetText()), std::wstring(LoadStringFromRes(2779)));
     Discard(prompt);
     meeting.meetingFlags[3] = 0;
     QBTAppData::GetInstance()->SetMeetingInfo(meeting);
 
-    CommonDialog* recording = Filled(DialogRecordingConfirm);
+    CommonDialog* recording = Filled(DialogType::RecordingConfirm);
     EXPECT_EQ(recording->m_pContainer->GetFixedWidth(), 300);
     Discard(recording);
 
-    CommonDialog* change = Open(DialogChangeLockPasscode);
+    CommonDialog* change = Open(DialogType::ChangeLockPasscode);
     EXPECT_EQ(TextOf(change->m_pFirstButton), cancel);
     EXPECT_EQ(TextOf(change->m_pSecondButton), ok);
     SavePicture("ru_ui_53");
-    CommonDialog* claim = Open(DialogClaimHost);
+    CommonDialog* claim = Open(DialogType::ClaimHost);
     EXPECT_EQ(TextOf(claim->m_pFirstButton), cancel);
-    Open(DialogRoomYesNoPrompt);
+    Open(DialogType::RoomYesNoPrompt);
     SavePicture("ru_ui_39");
     dialogs->CloseAllDialogs(true);
 
     UseLanguage(kEnglishLanguageId);
-    CommonDialog* english = Filled(DialogRoomYesNoPrompt);
+    CommonDialog* english = Filled(DialogType::RoomYesNoPrompt);
     EXPECT_EQ(english->m_pContainer->GetFixedWidth(), 330);
     Discard(english);
-    EXPECT_EQ(TextOf(Open(DialogChangeLockPasscode)->m_pFirstButton), std::wstring(LoadStringFromRes(2063)));
+    EXPECT_EQ(TextOf(Open(DialogType::ChangeLockPasscode)->m_pFirstButton), std::wstring(LoadStringFromRes(2063)));
 }
 
 // Hiding type 37 by any route answers the far end's request, once; hiding 38 answers nothing.
@@ -223,9 +223,9 @@ TEST_F(DialogRulesTest, CameraRequestIsAnsweredWhateverHidesIt)
 {
     const std::vector<std::pair<const char*, std::function<void()>>> routes = {
         {"close all", [this] { dialogs->CloseAllDialogs(true); }},
-        {"close the type", [this] { dialogs->CloseDialog(DialogCameraControlRequest); }},
+        {"close the type", [this] { dialogs->CloseDialog(DialogType::CameraControlRequest); }},
         {"replaced",
-         [this] { dialogs->ShowDialog(DialogConnectionClosed, {.closeCurrent = true, .force = true}, L""); }},
+         [this] { dialogs->ShowDialog(DialogType::ConnectionClosed, {.closeCurrent = true, .force = true}, L""); }},
     };
     for (const auto& [name, hide] : routes) {
         SCOPED_TRACE(name);
@@ -234,7 +234,7 @@ TEST_F(DialogRulesTest, CameraRequestIsAnsweredWhateverHidesIt)
         request.requestType = RemoteCameraControlManager::kRequest;
         request.userId = 4096;
         RemoteCameraControlManager::GetInstance()->OnCameraControlRequest(request);
-        ASSERT_TRUE(dialogs->IsDialogShown(DialogCameraControlRequest));
+        ASSERT_TRUE(dialogs->IsDialogShown(DialogType::CameraControlRequest));
         service.Clear();
         hide();
         RunPending();
@@ -242,7 +242,7 @@ TEST_F(DialogRulesTest, CameraRequestIsAnsweredWhateverHidesIt)
         ASSERT_EQ(answers.size(), 1u);
         EXPECT_NE(answers[0].ToString().find("4096"), std::string::npos) << answers[0].ToString();
         EXPECT_EQ(RemoteCameraControlManager::GetInstance()->GetRequestingUser(), 0);
-        EXPECT_FALSE(dialogs->IsDialogShown(DialogCameraControlRequest));
+        EXPECT_FALSE(dialogs->IsDialogShown(DialogType::CameraControlRequest));
         dialogs->CloseAllDialogs(true);
     }
     // The answer the dialog's own button gave is the only one.
@@ -252,14 +252,14 @@ TEST_F(DialogRulesTest, CameraRequestIsAnsweredWhateverHidesIt)
     request.userId = 4096;
     RemoteCameraControlManager::GetInstance()->OnCameraControlRequest(request);
     service.Clear();
-    Click(dialogs->GetCommonDialog(DialogCameraControlRequest)->m_pSecondButton);
+    Click(dialogs->GetCommonDialog(DialogType::CameraControlRequest)->m_pSecondButton);
     dialogs->CloseAllDialogs(true);
     RunPending();
     ASSERT_EQ(service.CountOf("SendRemoteCameraRequest"), 1u);
     EXPECT_NE(service.CallsNamed("SendRemoteCameraRequest")[0].ToString().find(", 1)"), std::string::npos)
         << service.CallsNamed("SendRemoteCameraRequest")[0].ToString();
 
-    Open(DialogCameraControlRequestTimed, L"You can control Alexandra's camera");
+    Open(DialogType::CameraControlRequestTimed, L"You can control Alexandra's camera");
     service.Clear();
     dialogs->CloseAllDialogs(true);
     EXPECT_EQ(service.CountOf("SendRemoteCameraRequest"), 0u);
@@ -271,7 +271,7 @@ TEST_F(DialogRulesTest, CameraRequestIsAnsweredWhateverHidesIt)
 TEST_F(DialogRulesTest, CallRoomSystemIsKeptOnlyWhileAskedTo)
 {
     std::vector<std::string> builtWith;
-    DialogFactory::RegisterOwnDialog(DialogCallRoomSystem, [&builtWith](const DialogBuildContext& context) {
+    DialogFactory::RegisterOwnDialog(DialogType::CallRoomSystem, [&builtWith](const DialogBuildContext& context) {
         builtWith.push_back(context.thirdPartyMeeting.joinText);
         auto* dialog = new DuiLib::CContainerUI();
         dialog->SetName(L"CallRoomSystem");
@@ -283,27 +283,27 @@ TEST_F(DialogRulesTest, CallRoomSystemIsKeptOnlyWhileAskedTo)
     store->SetAlertMeeting(other);
 
     store->SetBoolValue(true, K::Key_CallH323RoomSystemOnlyHide);
-    dialogs->ShowDialog(DialogCallRoomSystem, {.force = true}, L"");
-    DuiLib::CControlUI* first = dialogs->GetDialog(DialogCallRoomSystem);
+    dialogs->ShowDialog(DialogType::CallRoomSystem, {.force = true}, L"");
+    DuiLib::CControlUI* first = dialogs->GetDialog(DialogType::CallRoomSystem);
     ASSERT_NE(first, nullptr);
-    dialogs->CloseDialog(DialogCallRoomSystem);
-    EXPECT_EQ(dialogs->GetDialog(DialogCallRoomSystem), first) << "only hidden";
+    dialogs->CloseDialog(DialogType::CallRoomSystem);
+    EXPECT_EQ(dialogs->GetDialog(DialogType::CallRoomSystem), first) << "only hidden";
     EXPECT_FALSE(first->IsOwnVisible());
-    dialogs->ShowDialog(DialogCallRoomSystem, {.force = true}, L"");
-    EXPECT_EQ(dialogs->GetDialog(DialogCallRoomSystem), first);
+    dialogs->ShowDialog(DialogType::CallRoomSystem, {.force = true}, L"");
+    EXPECT_EQ(dialogs->GetDialog(DialogType::CallRoomSystem), first);
     EXPECT_TRUE(first->IsOwnVisible());
     EXPECT_EQ(builtWith.size(), 1u);
 
     store->SetBoolValue(false, K::Key_CallH323RoomSystemOnlyHide);
     other.joinText = "https://meet.example.invalid/j/2";
     store->SetAlertMeeting(other);
-    dialogs->CloseDialog(DialogCallRoomSystem);
-    EXPECT_EQ(dialogs->GetDialog(DialogCallRoomSystem), nullptr) << "removed";
-    dialogs->ShowDialog(DialogCallRoomSystem, {.force = true}, L"");
+    dialogs->CloseDialog(DialogType::CallRoomSystem);
+    EXPECT_EQ(dialogs->GetDialog(DialogType::CallRoomSystem), nullptr) << "removed";
+    dialogs->ShowDialog(DialogType::CallRoomSystem, {.force = true}, L"");
     ASSERT_EQ(builtWith.size(), 2u);
     EXPECT_EQ(builtWith.back(), "https://meet.example.invalid/j/2");
     dialogs->CloseAllDialogs(true);
-    DialogFactory::RegisterOwnDialog(DialogCallRoomSystem, nullptr);
+    DialogFactory::RegisterOwnDialog(DialogType::CallRoomSystem, nullptr);
 }
 
 // A ringing call is never under the passcode asked before a sign-out: one open when the call rings
@@ -311,16 +311,16 @@ TEST_F(DialogRulesTest, CallRoomSystemIsKeptOnlyWhileAskedTo)
 TEST_F(DialogRulesTest, TheSignOutPasscodeYieldsToARingingCall)
 {
     PageController* pages = PageController::GetInstance();
-    dialogs->ShowDialog(DialogConfirmPasscode, {.force = true}, L"");
-    ASSERT_TRUE(dialogs->IsDialogShown(DialogConfirmPasscode));
-    pages->ShowMostTopPage(PageReceiveRoomInvitation);
-    EXPECT_FALSE(dialogs->IsDialogShown(DialogConfirmPasscode)) << "closed when the call rings";
-    EXPECT_EQ(dialogs->GetDialog(DialogConfirmPasscode), nullptr);
-    dialogs->ShowDialog(DialogConfirmPasscode, {.force = true}, L"");
-    EXPECT_FALSE(dialogs->IsDialogShown(DialogConfirmPasscode)) << "not opened over the ringing call";
+    dialogs->ShowDialog(DialogType::ConfirmPasscode, {.force = true}, L"");
+    ASSERT_TRUE(dialogs->IsDialogShown(DialogType::ConfirmPasscode));
+    pages->ShowMostTopPage(PageType::ReceiveRoomInvitation);
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogType::ConfirmPasscode)) << "closed when the call rings";
+    EXPECT_EQ(dialogs->GetDialog(DialogType::ConfirmPasscode), nullptr);
+    dialogs->ShowDialog(DialogType::ConfirmPasscode, {.force = true}, L"");
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogType::ConfirmPasscode)) << "not opened over the ringing call";
     pages->HideMostTopPage();
-    dialogs->ShowDialog(DialogConfirmPasscode, {.force = true}, L"");
-    EXPECT_TRUE(dialogs->IsDialogShown(DialogConfirmPasscode)) << "opened once the call has ended";
+    dialogs->ShowDialog(DialogType::ConfirmPasscode, {.force = true}, L"");
+    EXPECT_TRUE(dialogs->IsDialogShown(DialogType::ConfirmPasscode)) << "opened once the call has ended";
     dialogs->CloseAllDialogs(true);
 }
 
@@ -328,36 +328,36 @@ TEST_F(DialogRulesTest, TheSignOutPasscodeYieldsToARingingCall)
 TEST_F(DialogRulesTest, ScreenSourcesTakeTheLocalShareFlag)
 {
     std::vector<std::pair<bool, std::wstring>> built;
-    DialogFactory::RegisterOwnDialog(DialogSelectDisplay, [&built](const DialogBuildContext& context) {
+    DialogFactory::RegisterOwnDialog(DialogType::SelectDisplay, [&built](const DialogBuildContext& context) {
         built.emplace_back(context.localShare, context.text);
         return static_cast<DuiLib::CControlUI*>(new DuiLib::CContainerUI());
     });
-    dialogs->ShowDialog(DialogSelectDisplay, {.closeCurrent = true, .force = true}, L"isLocalShare=true");
-    dialogs->ShowDialog(DialogSelectDisplay, {.force = true}, L"");
+    dialogs->ShowDialog(DialogType::SelectDisplay, {.closeCurrent = true, .force = true}, L"isLocalShare=true");
+    dialogs->ShowDialog(DialogType::SelectDisplay, {.force = true}, L"");
     ASSERT_EQ(built.size(), 2u);
     EXPECT_TRUE(built[0].first);
     EXPECT_FALSE(built[1].first);
     EXPECT_TRUE(built[0].second.empty());
-    EXPECT_TRUE(dialogs->IsDialogVisible(34));
+    EXPECT_TRUE(dialogs->IsDialogVisible(DialogType::SelectDisplay));
     dialogs->CloseAllDialogs(true);
-    DialogFactory::RegisterOwnDialog(DialogSelectDisplay, nullptr);
+    DialogFactory::RegisterOwnDialog(DialogType::SelectDisplay, nullptr);
     // Without the class there is no dialog at all.
-    dialogs->ShowDialog(DialogSelectDisplay, {.closeCurrent = true, .force = true}, L"isLocalShare=true");
-    EXPECT_EQ(dialogs->GetDialog(DialogSelectDisplay), nullptr);
+    dialogs->ShowDialog(DialogType::SelectDisplay, {.closeCurrent = true, .force = true}, L"isLocalShare=true");
+    EXPECT_EQ(dialogs->GetDialog(DialogType::SelectDisplay), nullptr);
 }
 
 // The change-passcode result tip stays three seconds without its waiting animation.
 TEST_F(DialogRulesTest, PasscodeChangedTipStaysThreeSeconds)
 {
-    Open(DialogChangeLockPasscode);
+    Open(DialogType::ChangeLockPasscode);
     dialogs->OnPasscodeVerifyResult(0);
-    EXPECT_TRUE(dialogs->IsDialogShown(DialogNormalTip));
+    EXPECT_TRUE(dialogs->IsDialogShown(DialogType::NormalTip));
     EXPECT_EQ(dialogs->GetTipHideMs(), 3000u);
     m_clock->AdvanceMs(2999);
-    EXPECT_TRUE(dialogs->IsDialogShown(DialogNormalTip));
+    EXPECT_TRUE(dialogs->IsDialogShown(DialogType::NormalTip));
     m_clock->AdvanceMs(1);
     RunPending();
-    EXPECT_FALSE(dialogs->IsDialogShown(DialogNormalTip));
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogType::NormalTip));
 }
 
 } // namespace

@@ -107,7 +107,7 @@ void DialogsFixture::TearDown()
     m_clock.reset();
 }
 
-CommonDialog* DialogsFixture::Open(int type, const std::wstring& text)
+CommonDialog* DialogsFixture::Open(DialogType type, const std::wstring& text)
 {
     dialogs->ShowDialog(type, {.closeCurrent = true, .force = true}, text);
     return dialogs->GetCommonDialog(type);

@@ -44,7 +44,7 @@ protected:
     void TearDown() override;
 
     // Shows a type as its callers do (forced, replacing the current one).
-    CommonDialog* Open(int type, const std::wstring& text = {});
+    CommonDialog* Open(DialogType type, const std::wstring& text = {});
     // A click on a control of the dialog, and what it posted.
     static void Click(DuiLib::CControlUI* control);
     // Types a text into a box (as the box reports a change).

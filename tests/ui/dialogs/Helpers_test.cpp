@@ -90,7 +90,7 @@ TEST_F(HelpersTest, TheThirtyThirdCharacterIsCut)
     Type(&box, std::wstring(32, L'a') + L"b");
     EXPECT_EQ(std::wstring(box.GetText()), std::wstring(32, L'a'));
     // The rename dialog limits its box the same way.
-    CommonDialog* rename = Open(4, L"Camera");
+    CommonDialog* rename = Open(DialogType{4}, L"Camera");
     Type(rename->m_pInputBox, std::wstring(40, L'x'));
     EXPECT_EQ(rename->GetInputText().size(), 32u);
 }
@@ -111,7 +111,7 @@ TEST_F(HelpersTest, ALongNameKeepsItsFirstThirtyTwoCharacters)
     };
     for (const Case& c : cases)
         EXPECT_EQ(MaxCharHelper::CutToLimit(c.text, 32), c.kept) << Bsx::WideToUtf8(c.text);
-    CommonDialog* rename = Open(4, L"Camera");
+    CommonDialog* rename = Open(DialogType{4}, L"Camera");
     Type(rename->m_pInputBox, L"Front camera above the main screen");
     EXPECT_EQ(rename->GetInputText(), L"Front camera above the main scre");
 }
@@ -168,7 +168,7 @@ TEST_F(HelpersTest, DragScrollsTheContainerFromClientPoints)
     EXPECT_EQ(container->GetScrollPos().cy, 20);
     touch(win::TOUCHEVENTF_UP, 400, 380);
     // A dialog on top: no drag.
-    Open(46);
+    Open(DialogType{46});
     touch(win::TOUCHEVENTF_DOWN, 400, 400);
     EXPECT_FALSE(page.IsDragging());
     page.EnableTouchScroll(false);

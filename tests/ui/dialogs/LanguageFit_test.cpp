@@ -92,8 +92,8 @@ protected:
 TEST_P(DialogLanguageFitTest, ButtonsAndPromptsKeepTheirWholeText)
 {
     UseStringTable(GetParam());
-    for (const int type : {25, 26, 35, 53}) {
-        SCOPED_TRACE("dialog type " + std::to_string(type));
+    for (const DialogType type : {DialogType{25}, DialogType{26}, DialogType{35}, DialogType{53}}) {
+        SCOPED_TRACE("dialog type " + std::to_string(TypeNumber(type)));
         CommonDialog* dialog = Open(type);
         ASSERT_NE(dialog, nullptr);
         RunPending();
@@ -117,7 +117,7 @@ TEST_P(DialogLanguageFitTest, ATitleAloneKeepsOffTheButtonUnderIt)
 {
     UseStringTable(GetParam());
     QBTAppData::GetInstance()->SetRoomName("Board Room 4C");
-    CommonDialog* dialog = Open(51);
+    CommonDialog* dialog = Open(DialogType{51});
     ASSERT_NE(dialog, nullptr);
     RunPending();
     DuiLib::CPaintManagerUI* pm = MainWindow::GetInstance()->GetPaintManager();

@@ -21,7 +21,7 @@ protected:
         QBTAppData::GetInstance()->SetIntValue(4, K::Key_DialogActionType);
     }
     // Opens the type fresh, types the passcode and presses OK; true when the press was taken.
-    bool Try(int type, const wchar_t* passcode)
+    bool Try(DialogType type, const wchar_t* passcode)
     {
         CommonDialog* dialog = dialogs->GetCommonDialog(type);
         if (!dialog)
@@ -45,47 +45,48 @@ TEST(LockPasscodeGuardTest, ComparesWholeTextsOnly)
 TEST_F(PasscodeGuardTest, WaitsAfterThreeWrongTriesAcrossReopeningAndDoubles)
 {
     for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(Try(DialogUnlockSettings, L"0000"));
-        EXPECT_TRUE(dialogs->IsDialogShown(DialogUnlockSettings));
+        ASSERT_TRUE(Try(DialogType::UnlockSettings, L"0000"));
+        EXPECT_TRUE(dialogs->IsDialogShown(DialogType::UnlockSettings));
     }
-    CommonDialog* dialog = dialogs->GetCommonDialog(DialogUnlockSettings);
+    CommonDialog* dialog = dialogs->GetCommonDialog(DialogType::UnlockSettings);
     EXPECT_FALSE(dialog->m_pSecondButton->IsEnabled());
     EXPECT_NE(TextOf(dialog->m_pMessage).find(L"30"), std::wstring::npos) << TextOf(dialog->m_pMessage);
     EXPECT_EQ(TextOf(dialog->m_pMessage).find(L"0000"), std::wstring::npos) << "never shown";
 
     // Another dialog of the same guard waits too, and the countdown runs on the clock.
-    dialogs->CloseDialog(DialogUnlockSettings);
-    Open(DialogConfirmPasscode);
-    EXPECT_FALSE(Try(DialogConfirmPasscode, L"2468")) << "even the right passcode waits";
+    dialogs->CloseDialog(DialogType::UnlockSettings);
+    Open(DialogType::ConfirmPasscode);
+    EXPECT_FALSE(Try(DialogType::ConfirmPasscode, L"2468")) << "even the right passcode waits";
     m_clock->AdvanceMs(10000);
-    EXPECT_NE(TextOf(dialogs->GetCommonDialog(DialogConfirmPasscode)->m_pMessage).find(L"20"), std::wstring::npos);
+    EXPECT_NE(TextOf(dialogs->GetCommonDialog(DialogType::ConfirmPasscode)->m_pMessage).find(L"20"),
+              std::wstring::npos);
     m_clock->AdvanceMs(20000);
     EXPECT_FALSE(LockPasscodeGuard::GetInstance().IsWaiting());
-    EXPECT_TRUE(dialogs->GetCommonDialog(DialogConfirmPasscode)->m_pMessage->GetText().empty());
+    EXPECT_TRUE(dialogs->GetCommonDialog(DialogType::ConfirmPasscode)->m_pMessage->GetText().empty());
 
     // The fourth wrong try waits 60 s, the fifth 120 s; the longest wait is 15 minutes.
-    ASSERT_TRUE(Try(DialogConfirmPasscode, L"1111"));
+    ASSERT_TRUE(Try(DialogType::ConfirmPasscode, L"1111"));
     EXPECT_EQ(LockPasscodeGuard::GetInstance().RemainingMs(), 60000);
     m_clock->AdvanceMs(60000);
-    ASSERT_TRUE(Try(DialogConfirmPasscode, L"1111"));
+    ASSERT_TRUE(Try(DialogType::ConfirmPasscode, L"1111"));
     EXPECT_EQ(LockPasscodeGuard::GetInstance().RemainingMs(), 120000);
     for (int i = 0; i < 6; ++i) {
         m_clock->AdvanceMs(LockPasscodeGuard::GetInstance().RemainingMs());
-        ASSERT_TRUE(Try(DialogConfirmPasscode, L"1111"));
+        ASSERT_TRUE(Try(DialogType::ConfirmPasscode, L"1111"));
     }
     EXPECT_EQ(LockPasscodeGuard::GetInstance().RemainingMs(), LockPasscodeGuard::kLongestWaitMs);
 
     // A match after the wait resets the count and runs the action.
     m_clock->AdvanceMs(LockPasscodeGuard::kLongestWaitMs);
-    ASSERT_TRUE(Try(DialogConfirmPasscode, L"2468"));
-    EXPECT_FALSE(dialogs->IsDialogShown(DialogConfirmPasscode));
+    ASSERT_TRUE(Try(DialogType::ConfirmPasscode, L"2468"));
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogType::ConfirmPasscode));
     EXPECT_EQ(LockPasscodeGuard::GetInstance().GetFailureCount(), 0);
 }
 
 TEST_F(PasscodeGuardTest, TheChangePasscodeDialogsRefusalsCount)
 {
     for (int i = 0; i < 3; ++i) {
-        CommonDialog* dialog = Open(DialogChangeLockPasscode);
+        CommonDialog* dialog = Open(DialogType::ChangeLockPasscode);
         Type(dialog->m_pPasswordBox, L"9999");
         Type(dialog->m_pSecondPasswordBox, L"1357");
         Type(dialog->m_pThirdPasswordBox, L"1357");
@@ -93,17 +94,17 @@ TEST_F(PasscodeGuardTest, TheChangePasscodeDialogsRefusalsCount)
         dialogs->OnPasscodeVerifyResult(86);
     }
     EXPECT_TRUE(LockPasscodeGuard::GetInstance().IsWaiting());
-    EXPECT_FALSE(dialogs->GetCommonDialog(DialogChangeLockPasscode)->m_pSecondButton->IsEnabled());
-    EXPECT_FALSE(Try(DialogWindowsLogOff, L"2468"));
+    EXPECT_FALSE(dialogs->GetCommonDialog(DialogType::ChangeLockPasscode)->m_pSecondButton->IsEnabled());
+    EXPECT_FALSE(Try(DialogType::WindowsLogOff, L"2468"));
 }
 
 // Type 20 runs the action read when it opened, whatever the key says at the click.
 TEST_F(PasscodeGuardTest, ConfirmPasscodeRunsTheActionItOpenedWith)
 {
     QBTAppData::GetInstance()->SetIntValue(2, K::Key_DialogActionType);
-    Open(DialogConfirmPasscode);
+    Open(DialogType::ConfirmPasscode);
     QBTAppData::GetInstance()->SetIntValue(0, K::Key_DialogActionType); // written under the dialog
-    ASSERT_TRUE(Try(DialogConfirmPasscode, L"2468"));
+    ASSERT_TRUE(Try(DialogType::ConfirmPasscode, L"2468"));
     EXPECT_EQ(log.logouts, 0);
     EXPECT_EQ(log.ipcExits, 1) << "the exit it was opened for";
 }
@@ -114,19 +115,19 @@ TEST_F(PasscodeGuardTest, PcActionsWithTheLinkDownShowATip)
     for (int code : {3, 4}) {
         SCOPED_TRACE(code);
         QBTAppData::GetInstance()->SetIntValue(code, K::Key_DialogActionType);
-        Open(DialogConfirmPasscode);
-        ASSERT_TRUE(Try(DialogConfirmPasscode, L"2468"));
-        EXPECT_FALSE(dialogs->IsDialogShown(DialogConfirmPasscode));
-        ASSERT_TRUE(dialogs->IsDialogShown(DialogNormalTip));
+        Open(DialogType::ConfirmPasscode);
+        ASSERT_TRUE(Try(DialogType::ConfirmPasscode, L"2468"));
+        EXPECT_FALSE(dialogs->IsDialogShown(DialogType::ConfirmPasscode));
+        ASSERT_TRUE(dialogs->IsDialogShown(DialogType::NormalTip));
         dialogs->CloseNormalTipDialog();
     }
 }
 
 TEST_F(PasscodeGuardTest, WrongPasscodeEmptiesTheBoxAndTypingClearsTheLine)
 {
-    Open(DialogConfirmPasscode);
-    ASSERT_TRUE(Try(DialogConfirmPasscode, L"2468 "));
-    CommonDialog* dialog = dialogs->GetCommonDialog(DialogConfirmPasscode);
+    Open(DialogType::ConfirmPasscode);
+    ASSERT_TRUE(Try(DialogType::ConfirmPasscode, L"2468 "));
+    CommonDialog* dialog = dialogs->GetCommonDialog(DialogType::ConfirmPasscode);
     EXPECT_TRUE(dialog->GetPasswordText().empty());
     EXPECT_EQ(TextOf(dialog->m_pMessage), LoadStringFromRes(2623));
     Type(dialog->m_pPasswordBox, L"2");
@@ -138,7 +139,7 @@ TEST_F(PasscodeGuardTest, TheCountAndTheWaitOutliveARestart)
 {
     LockPasscodeGuard& guard = LockPasscodeGuard::GetInstance();
     for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(Try(DialogUnlockSettings, L"0000"));
+        ASSERT_TRUE(Try(DialogType::UnlockSettings, L"0000"));
     ASSERT_EQ(guard.RemainingMs(), LockPasscodeGuard::kFirstWaitMs);
     const Bsx::CStringT record = QBTAppData::GetInstance()->GetValueFromLocalDB(LockPasscodeGuard::kStoreKey);
     EXPECT_EQ(record.substr(0, 2), L"3;") << "the count, end and length of the wait, and nothing else";

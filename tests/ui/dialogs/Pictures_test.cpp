@@ -214,7 +214,7 @@ TEST_F(DialogPicturesTest, EveryTypeInItsMainStates)
         names.push_back(p.name);
         LockPasscodeGuard::GetInstance().Reset();
         p.before();
-        CommonDialog* dialog = Open(p.type, p.text);
+        CommonDialog* dialog = Open(static_cast<DialogType>(p.type), p.text);
         ASSERT_NE(dialog, nullptr);
         p.after(*dialog);
         SavePicture(p.name);
@@ -254,23 +254,23 @@ TEST_F(DialogPicturesTest, EveryTypeInItsMainStates)
 TEST_F(DialogPicturesTest, RussianTypes)
 {
     UseStringTable(515);
-    for (int type : {15, 39, 53}) {
+    for (DialogType type : {DialogType{15}, DialogType{39}, DialogType{53}}) {
         CommonDialog* dialog = Open(type);
         ASSERT_NE(dialog, nullptr);
-        if (type == 53) {
+        if (type == DialogType{53}) {
             Type(dialog->m_pPasswordBox, L"1234");
             Type(dialog->m_pSecondPasswordBox, L"1234");
             Type(dialog->m_pThirdPasswordBox, L"1234");
             Click(dialog->m_pSecondButton);
         }
-        SavePicture("ru_" + std::to_string(type));
+        SavePicture("ru_" + std::to_string(TypeNumber(type)));
         // The Russian table's own title, and the refusal of a new passcode that is the old one.
         ASSERT_TRUE(Shown(dialog->m_pTitle) || Shown(dialog->m_pMessage));
         const std::wstring title = Shown(dialog->m_pTitle) ? TextOf(dialog->m_pTitle) : TextOf(dialog->m_pMessage);
         EXPECT_NE(title.find_first_of(L"абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"),
                   std::wstring::npos)
             << "a Russian title: " << Bsx::WideToUtf8(title);
-        if (type == 53) {
+        if (type == DialogType{53}) {
             EXPECT_EQ(TextOf(dialog->m_pErrorTips), std::wstring(LoadStringFromRes(2836)))
                 << "the new passcode is the old one";
         }

@@ -20,7 +20,7 @@ protected:
         CreateMainWindow();
         container = DialogFactory::GetInstance()->GetDialogContainer();
     }
-    CommonDialog* Make(int currentType = 0)
+    CommonDialog* Make(DialogType currentType = DialogType::None)
     {
         CommonDialog* dialog =
             CommonDialog::Create(MainWindow::GetInstance()->GetPaintManager(), MainWindow::GetInstance(), currentType);
@@ -162,10 +162,10 @@ TEST_F(CommonDialogTest, EnterMovesThroughTheBoxesAndFiresTheDefaultButton)
 
 TEST_F(CommonDialogTest, MeetingPasswordDialogNeverAsksForTheKeyboard)
 {
-    CommonDialog* d = Make(DialogMeetingPassword);
+    CommonDialog* d = Make(DialogType::MeetingPassword);
     d->m_pPasswordBox->SetVisible(true);
     EXPECT_FALSE(d->HasKeyboardInput());
-    CommonDialog* e = Make(0);
+    CommonDialog* e = Make(DialogType{0});
     e->m_pPasswordBox->SetVisible(true);
     EXPECT_TRUE(e->HasKeyboardInput());
 }

@@ -40,27 +40,27 @@ protected:
 
 TEST_F(DialogFactoryTest, OnlyTheLastDialogIsVisibleAndClosingRevealsTheOneBelow)
 {
-    dialogs->ShowDialog(DialogMeetingPassword, {.closeCurrent = true, .force = true}, {});
-    dialogs->ShowDialog(DialogParticipantActionConfirm, {.force = true}, {});
-    DuiLib::CControlUI* seven = dialogs->GetDialog(DialogMeetingPassword);
-    DuiLib::CControlUI* twelve = dialogs->GetDialog(DialogParticipantActionConfirm);
+    dialogs->ShowDialog(DialogType::MeetingPassword, {.closeCurrent = true, .force = true}, {});
+    dialogs->ShowDialog(DialogType::ParticipantActionConfirm, {.force = true}, {});
+    DuiLib::CControlUI* seven = dialogs->GetDialog(DialogType::MeetingPassword);
+    DuiLib::CControlUI* twelve = dialogs->GetDialog(DialogType::ParticipantActionConfirm);
     ASSERT_NE(seven, nullptr);
     ASSERT_NE(twelve, nullptr);
     EXPECT_FALSE(seven->IsOwnVisible());
     EXPECT_TRUE(twelve->IsOwnVisible());
     EXPECT_FALSE(PagesEnabled());
-    EXPECT_TRUE(dialogs->IsDialogVisible(5));
-    EXPECT_FALSE(dialogs->IsDialogVisible(0));
-    EXPECT_FALSE(dialogs->IsDialogVisible(1));
+    EXPECT_TRUE(dialogs->IsDialogVisible(DialogType::ParticipantActionConfirm));
+    EXPECT_FALSE(dialogs->IsDialogVisible(DialogType::MeetingPassword));
+    EXPECT_FALSE(dialogs->IsDialogVisible(DialogType{8}));
 
-    dialogs->CloseDialog(DialogParticipantActionConfirm);
+    dialogs->CloseDialog(DialogType::ParticipantActionConfirm);
     win::MessageLoop::Current()->RunPending();
-    EXPECT_EQ(dialogs->GetDialog(DialogParticipantActionConfirm), nullptr);
+    EXPECT_EQ(dialogs->GetDialog(DialogType::ParticipantActionConfirm), nullptr);
     EXPECT_TRUE(seven->IsOwnVisible());
-    EXPECT_EQ(dialogs->GetCurrentDialogType(), 0);
+    EXPECT_EQ(dialogs->GetCurrentDialogType(), DialogType{0});
 
     const int closesBefore = m_services.keyboardCloses;
-    dialogs->CloseDialog(DialogMeetingPassword);
+    dialogs->CloseDialog(DialogType::MeetingPassword);
     EXPECT_TRUE(PagesEnabled());
     EXPECT_FALSE(container->IsOwnVisible());
     EXPECT_GT(m_services.keyboardCloses, closesBefore);
@@ -70,15 +70,15 @@ TEST_F(DialogFactoryTest, OnlyTheLastDialogIsVisibleAndClosingRevealsTheOneBelow
 TEST_F(DialogFactoryTest, UnforcedShowOfTheCurrentTypeChangesNothing)
 {
     Counter shown(QBTNotificationId::DialogShown);
-    dialogs->ShowDialog(DialogSignInFailed, {.closeCurrent = true, .force = true}, L"a");
+    dialogs->ShowDialog(DialogType::SignInFailed, {.closeCurrent = true, .force = true}, L"a");
     m_clock->RunPending();
-    auto message = [this] { return dialogs->GetCommonDialog(DialogSignInFailed)->m_pMessage->GetText(); };
-    dialogs->ShowDialog(DialogSignInFailed, {.closeCurrent = true}, L"b");
+    auto message = [this] { return dialogs->GetCommonDialog(DialogType::SignInFailed)->m_pMessage->GetText(); };
+    dialogs->ShowDialog(DialogType::SignInFailed, {.closeCurrent = true}, L"b");
     m_clock->RunPending();
     EXPECT_EQ(message(), L"a");
     EXPECT_EQ(shown.count, 1);
     // Forced: built anew with the new text.
-    dialogs->ShowDialog(DialogSignInFailed, {.closeCurrent = true, .force = true}, L"c");
+    dialogs->ShowDialog(DialogType::SignInFailed, {.closeCurrent = true, .force = true}, L"c");
     EXPECT_EQ(message(), L"c");
     EXPECT_EQ(dialogs->GetShownCount(), 1);
 }
@@ -100,13 +100,13 @@ TEST_F(DialogFactoryTest, CloseAllKeepsTheInMeetingKindsDuringAMeeting)
     for (const CloseAllCase& c : cases) {
         SCOPED_TRACE(c.name);
         m_services.inMeeting = c.inMeeting;
-        for (int type : {5, 12, 37})
+        for (DialogType type : {DialogType{5}, DialogType{12}, DialogType{37}})
             dialogs->ShowDialog(type, {.force = true}, {});
         dialogs->CloseAllDialogs(c.force);
-        EXPECT_EQ(dialogs->IsDialogShown(5), c.fiveOpen);
-        EXPECT_EQ(dialogs->IsDialogShown(12), c.twelveOpen);
-        EXPECT_EQ(dialogs->IsDialogShown(37), c.thirtySevenOpen);
-        EXPECT_EQ(dialogs->GetDialog(5) != nullptr, c.fiveOpen);
+        EXPECT_EQ(dialogs->IsDialogShown(DialogType{5}), c.fiveOpen);
+        EXPECT_EQ(dialogs->IsDialogShown(DialogType{12}), c.twelveOpen);
+        EXPECT_EQ(dialogs->IsDialogShown(DialogType{37}), c.thirtySevenOpen);
+        EXPECT_EQ(dialogs->GetDialog(DialogType{5}) != nullptr, c.fiveOpen);
         m_services.inMeeting = false;
         dialogs->CloseAllDialogs(true);
         EXPECT_EQ(dialogs->GetShownCount(), 0);
@@ -115,7 +115,8 @@ TEST_F(DialogFactoryTest, CloseAllKeepsTheInMeetingKindsDuringAMeeting)
 
 TEST_F(DialogFactoryTest, TypesWithoutADialogAreRefused)
 {
-    for (int type : {0, 8, 9, 19, 23, 54}) {
+    for (DialogType type :
+         {DialogType{0}, DialogType{8}, DialogType{9}, DialogType{19}, DialogType{23}, DialogType{54}}) {
         SCOPED_TRACE(type);
         dialogs->ShowDialog(type, {.closeCurrent = true, .force = true}, {});
         EXPECT_FALSE(dialogs->IsDialogShown(type));
@@ -126,7 +127,8 @@ TEST_F(DialogFactoryTest, TypesWithoutADialogAreRefused)
 
 TEST_F(DialogFactoryTest, ClosingOwnClassTypesRemovesTheirObjects)
 {
-    for (int type : {1, 2, 29, 34, 36, 49}) {
+    for (DialogType type :
+         {DialogType{1}, DialogType{2}, DialogType{29}, DialogType{34}, DialogType{36}, DialogType{49}}) {
         SCOPED_TRACE(type);
         dialogs->ShowDialog(type, {.force = true}, {});
         EXPECT_TRUE(dialogs->IsDialogShown(type));
@@ -145,9 +147,9 @@ TEST_F(DialogFactoryTest, ConnectingTwiceCountsOnceAndTimesOut)
     EXPECT_EQ(dialogs->GetShownCount(), 1);
     EXPECT_EQ(container->GetCount(), 1);
     m_clock->AdvanceMs(4999);
-    EXPECT_TRUE(dialogs->IsDialogShown(DialogConnecting));
+    EXPECT_TRUE(dialogs->IsDialogShown(DialogType::Connecting));
     m_clock->AdvanceMs(1);
-    EXPECT_FALSE(dialogs->IsDialogShown(DialogConnecting));
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogType::Connecting));
     EXPECT_EQ(dialogs->GetShownCount(), 0);
 }
 
@@ -155,24 +157,24 @@ TEST_F(DialogFactoryTest, ConnectingTwiceCountsOnceAndTimesOut)
 // dialog comes and goes over both, and when the wait closes the passcode is on top and usable again.
 TEST_F(DialogFactoryTest, AWaitClosedOverADialogShowsTheDialogAgain)
 {
-    dialogs->ShowDialog(DialogConfirmPasscode, {.force = true}, {});
-    DuiLib::CControlUI* passcode = dialogs->GetDialog(DialogConfirmPasscode);
+    dialogs->ShowDialog(DialogType::ConfirmPasscode, {.force = true}, {});
+    DuiLib::CControlUI* passcode = dialogs->GetDialog(DialogType::ConfirmPasscode);
     ASSERT_NE(passcode, nullptr);
     dialogs->ShowConnectingDialog(L"Joining", {}, 0);
-    dialogs->ShowDialog(DialogFeedback, {.force = true}, {});
-    dialogs->CloseDialog(DialogFeedback);
+    dialogs->ShowDialog(DialogType::Feedback, {.force = true}, {});
+    dialogs->CloseDialog(DialogType::Feedback);
     EXPECT_FALSE(passcode->IsOwnVisible()) << "the wait is on top";
     dialogs->CloseConnectingDialog();
     win::MessageLoop::Current()->RunPending();
     EXPECT_TRUE(passcode->IsOwnVisible()) << "the passcode is on top again";
-    EXPECT_TRUE(dialogs->IsDialogShown(DialogConfirmPasscode));
+    EXPECT_TRUE(dialogs->IsDialogShown(DialogType::ConfirmPasscode));
     EXPECT_FALSE(PagesEnabled());
 }
 
 TEST_F(DialogFactoryTest, ConnectingAndTipBuildersGetTheirSwitchesAndTimes)
 {
     DialogBuildContext seen;
-    for (int type : {DialogConnecting, DialogNormalTip}) {
+    for (DialogType type : {DialogType::Connecting, DialogType::NormalTip}) {
         DialogFactory::RegisterOwnDialog(type, [&seen](const DialogBuildContext& context) {
             seen = context;
             return new DuiLib::CContainerUI();
@@ -199,7 +201,7 @@ TEST_F(DialogFactoryTest, ConnectingAndTipBuildersGetTheirSwitchesAndTimes)
                                           c.seconds);
         else
             dialogs->ShowNormalTipDialog(c.seconds, c.animation, L"Saved");
-        EXPECT_EQ(seen.dialogType, c.connecting ? DialogConnecting : DialogNormalTip);
+        EXPECT_EQ(seen.dialogType, c.connecting ? DialogType::Connecting : DialogType::NormalTip);
         EXPECT_EQ(seen.text, c.connecting ? L"Joining" : L"Saved");
         EXPECT_EQ(seen.paintManager, dialogs->GetPaintManager());
         EXPECT_EQ(seen.builderCallback, dialogs->GetBuilderCallback());
@@ -217,26 +219,26 @@ TEST_F(DialogFactoryTest, ReusedCameraSettingsShowTheCameraAskedForNow)
         std::vector<std::wstring> reinits;
         if (registered) {
             DialogFactory::RegisterOwnDialogReinit(
-                DialogCameraAdvancedSetting,
+                DialogType::CameraAdvancedSetting,
                 [&reinits](DuiLib::CControlUI*, const Bsx::CStringT& id) { reinits.push_back(id); });
         }
-        dialogs->ShowDialog(DialogCameraAdvancedSetting, {.force = true}, L"camera-1");
-        DuiLib::CControlUI* first = dialogs->GetDialog(DialogCameraAdvancedSetting);
+        dialogs->ShowDialog(DialogType::CameraAdvancedSetting, {.force = true}, L"camera-1");
+        DuiLib::CControlUI* first = dialogs->GetDialog(DialogType::CameraAdvancedSetting);
         ASSERT_NE(first, nullptr);
-        dialogs->ShowDialog(DialogCameraAdvancedSetting, {.force = true}, L"camera-2");
-        EXPECT_EQ(dialogs->GetDialog(DialogCameraAdvancedSetting), first);
+        dialogs->ShowDialog(DialogType::CameraAdvancedSetting, {.force = true}, L"camera-2");
+        EXPECT_EQ(dialogs->GetDialog(DialogType::CameraAdvancedSetting), first);
         EXPECT_TRUE(first->IsOwnVisible());
         EXPECT_EQ(dialogs->GetShownCount(), 1);
         if (registered) {
             EXPECT_EQ(reinits, std::vector<std::wstring>{L"camera-2"});
         } else {
-            CommonDialog* placeholder = dialogs->GetCommonDialog(DialogCameraAdvancedSetting);
+            CommonDialog* placeholder = dialogs->GetCommonDialog(DialogType::CameraAdvancedSetting);
             ASSERT_NE(placeholder, nullptr);
             EXPECT_EQ(placeholder->m_pMessage->GetText(), L"camera-2");
         }
-        dialogs->CloseDialog(DialogCameraAdvancedSetting);
+        dialogs->CloseDialog(DialogType::CameraAdvancedSetting);
         win::MessageLoop::Current()->RunPending();
-        EXPECT_EQ(dialogs->GetDialog(DialogCameraAdvancedSetting), nullptr);
+        EXPECT_EQ(dialogs->GetDialog(DialogType::CameraAdvancedSetting), nullptr);
         EXPECT_EQ(dialogs->GetShownCount(), 0);
     }
 }
@@ -251,29 +253,30 @@ TEST_F(DialogFactoryTest, TipHidesAfterItsClampedTime)
         SCOPED_TRACE(c.seconds);
         dialogs->ShowNormalTipDialog(c.seconds, false, L"tip");
         m_clock->AdvanceMs(c.hideMs - 1);
-        EXPECT_TRUE(dialogs->IsDialogShown(DialogNormalTip));
+        EXPECT_TRUE(dialogs->IsDialogShown(DialogType::NormalTip));
         m_clock->AdvanceMs(1);
-        EXPECT_FALSE(dialogs->IsDialogShown(DialogNormalTip));
-        EXPECT_EQ(dialogs->GetDialog(DialogNormalTip), nullptr);
+        EXPECT_FALSE(dialogs->IsDialogShown(DialogType::NormalTip));
+        EXPECT_EQ(dialogs->GetDialog(DialogType::NormalTip), nullptr);
     }
 }
 
 TEST_F(DialogFactoryTest, RememberPreviousAndKeyboardFollowTheTopDialog)
 {
-    dialogs->ShowDialog(DialogRoomDeleted, {.closeCurrent = true, .force = true}, {});
-    dialogs->ShowDialog(DialogConfirmPasscode, {.rememberPrevious = true, .force = true}, {});
-    EXPECT_EQ(dialogs->GetPreviousDialogType(), DialogRoomDeleted);
+    dialogs->ShowDialog(DialogType::RoomDeleted, {.closeCurrent = true, .force = true}, {});
+    dialogs->ShowDialog(DialogType::ConfirmPasscode, {.rememberPrevious = true, .force = true}, {});
+    EXPECT_EQ(dialogs->GetPreviousDialogType(), DialogType::RoomDeleted);
     // A registered fill with an input box makes the keyboard come up.
-    DialogFactory::RegisterCommonDialogFill(DialogDeviceRename, [](CommonDialog& dialog, const Bsx::CStringT& text) {
-        dialog.HideAllParts();
-        if (dialog.m_pInputBox)
-            dialog.m_pInputBox->SetVisible(true);
-        dialog.SetTitle(text);
-    });
+    DialogFactory::RegisterCommonDialogFill(DialogType::DeviceRename,
+                                            [](CommonDialog& dialog, const Bsx::CStringT& text) {
+                                                dialog.HideAllParts();
+                                                if (dialog.m_pInputBox)
+                                                    dialog.m_pInputBox->SetVisible(true);
+                                                dialog.SetTitle(text);
+                                            });
     const int shows = m_services.keyboardShows;
-    dialogs->ShowDialog(DialogDeviceRename, {.force = true}, L"Camera");
+    dialogs->ShowDialog(DialogType::DeviceRename, {.force = true}, L"Camera");
     EXPECT_GT(m_services.keyboardShows, shows);
-    auto* rename = dialogs->GetCommonDialog(DialogDeviceRename);
+    auto* rename = dialogs->GetCommonDialog(DialogType::DeviceRename);
     ASSERT_NE(rename, nullptr);
     EXPECT_TRUE(rename->HasKeyboardInput());
 }
@@ -284,15 +287,16 @@ TEST_F(DialogFactoryTest, ATypeWithoutARegistrationIsLoggedAndShowsNoDialog)
 {
     DialogFactory::ClearRegistrations();
     LogCapture log;
-    dialogs->ShowDialog(DialogClaimHost, {.closeCurrent = true, .force = true}, {});
-    EXPECT_EQ(dialogs->GetDialog(DialogClaimHost), nullptr);
+    dialogs->ShowDialog(DialogType::ClaimHost, {.closeCurrent = true, .force = true}, {});
+    EXPECT_EQ(dialogs->GetDialog(DialogType::ClaimHost), nullptr);
     EXPECT_TRUE(dialogs->IsNoBlockingDialogShown());
     dialogs->ShowSendProblemReportDialog();
-    EXPECT_EQ(dialogs->GetDialog(DialogSendProblemReport), nullptr);
-    EXPECT_FALSE(dialogs->IsDialogShown(DialogSendProblemReport));
+    EXPECT_EQ(dialogs->GetDialog(DialogType::SendProblemReport), nullptr);
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogType::SendProblemReport));
     EXPECT_TRUE(dialogs->IsNoBlockingDialogShown());
     const std::string text = log.Text();
-    EXPECT_NE(text.find("no dialog is registered for type = " + std::to_string(DialogClaimHost)), std::string::npos)
+    EXPECT_NE(text.find("no dialog is registered for type = " + std::to_string(TypeNumber(DialogType::ClaimHost))),
+              std::string::npos)
         << text;
     EXPECT_NE(text.find("no window is registered for type = 27"), std::string::npos) << text;
 }

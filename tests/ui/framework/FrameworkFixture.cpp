@@ -48,9 +48,9 @@ void FrameworkFixture::SetUp()
 
 void RegisterTestDialogsForEveryType()
 {
-    for (int type = 1; type <= kLastDialogType; ++type) {
+    for (DialogType type : kDialogTypes) {
         const DialogTypeInfo* info = GetDialogTypeInfo(type);
-        if (!info || type == DialogSendProblemReport || type == DialogPrivacyPolicy)
+        if (!info || type == DialogType::SendProblemReport || type == DialogType::PrivacyPolicy)
             continue;
         const std::wstring name = Bsx::Utf8ToWide(info->name);
         DialogFactory::RegisterCommonDialogFill(type, [type, name](CommonDialog& dialog, const Bsx::CStringT& text) {
@@ -63,7 +63,7 @@ void RegisterTestDialogsForEveryType()
                 dialog.SetMessage(text);
                 dialog.ShowMessage(true);
             }
-            if (type == DialogConnecting) {
+            if (type == DialogType::Connecting) {
                 if (dialog.m_pWaitingGif)
                     dialog.m_pWaitingGif->SetVisible(true);
                 return;
@@ -80,10 +80,10 @@ void RegisterTestDialogsForEveryType()
     }
 }
 
-TestPage::TestPage(int pageType, bool marked) : m_marked(marked)
+TestPage::TestPage(PageType pageType, bool marked) : m_marked(marked)
 {
     SetTag(static_cast<UINT_PTR>(pageType));
-    SetName(L"TestPage_" + std::to_wstring(pageType));
+    SetName(L"TestPage_" + std::to_wstring(TypeNumber(pageType)));
     SetBkColor(0xFF0F2337);
 }
 
@@ -96,7 +96,7 @@ void TestPage::SetVisible(bool visible)
 
 void TestPage::RegisterForEveryType()
 {
-    for (int type = kFirstPageType; type <= kLastPageType; ++type) {
+    for (PageType type : kPageTypes) {
         if (!GetPageTypeInfo(type))
             continue;
         PageRegistration registration;
@@ -107,7 +107,7 @@ void TestPage::RegisterForEveryType()
             if (auto* test = dynamic_cast<TestPage*>(page))
                 test->SetParameter(parameter);
         };
-        PageController::RegisterPageFactory(static_cast<PageType>(type), std::move(registration));
+        PageController::RegisterPageFactory(type, std::move(registration));
     }
 }
 

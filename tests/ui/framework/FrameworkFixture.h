@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "clock/ManualClock.h"
+#include "core/PageDialogTypes.h"
 #include "support/TempHome.h"
+#include "support/TypePrinters.h"
 #include "ui/framework/FrameworkServices.h"
 #include "win/Display.h"
 
@@ -21,7 +23,7 @@ class MainWindow;
 // controller hands a page (its tag is its type, the mark, the show parameter) and counts its shows.
 class TestPage : public DuiLib::CContainerUI {
 public:
-    explicit TestPage(int pageType, bool marked);
+    explicit TestPage(PageType pageType, bool marked);
     void SetVisible(bool visible = true) override;
     [[nodiscard]] int GetShowCount() const { return m_showCount; }
     [[nodiscard]] bool IsMarked() const { return m_marked; }

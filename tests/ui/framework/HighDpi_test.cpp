@@ -17,7 +17,7 @@ TEST_F(FrameworkFixture, TwoHundredPercentDisplayDrawsTwiceThePixels)
     EXPECT_EQ(window->GetScaleFactor(), 200);
     EXPECT_EQ(window->GetPaintManager()->GetScale(), 200);
 
-    CommonDialog* dialog = CommonDialog::Create(window->GetPaintManager(), window, 0);
+    CommonDialog* dialog = CommonDialog::Create(window->GetPaintManager(), window, DialogType::None);
     DuiLib::CContainerUI* container = DialogFactory::GetInstance()->GetDialogContainer();
     container->SetVisible(true);
     container->Add(dialog);

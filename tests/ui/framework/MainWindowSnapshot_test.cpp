@@ -28,7 +28,7 @@ protected:
     {
         FrameworkFixture::SetUp();
         window = CreateMainWindow();
-        PageController::GetInstance()->ShowPage(PageMainPage, true, L"Waiting for the room to connect");
+        PageController::GetInstance()->ShowPage(PageType::MainPage, true, L"Waiting for the room to connect");
     }
     void TearDown() override
     {
@@ -39,12 +39,13 @@ protected:
     CommonDialog* ShowDialog(std::function<void(CommonDialog&)> fill)
     {
         CommonDialog* shown = nullptr;
-        DialogFactory::RegisterCommonDialogFill(DialogConnectionClosed,
+        DialogFactory::RegisterCommonDialogFill(DialogType::ConnectionClosed,
                                                 [fill, &shown](CommonDialog& d, const Bsx::CStringT&) {
                                                     fill(d);
                                                     shown = &d;
                                                 });
-        DialogFactory::GetInstance()->ShowDialog(DialogConnectionClosed, {.closeCurrent = true, .force = true}, {});
+        DialogFactory::GetInstance()->ShowDialog(DialogType::ConnectionClosed, {.closeCurrent = true, .force = true},
+                                                 {});
         window->GetPaintManager()->NeedUpdate();
         m_clock->RunPending();
         window->GetPaintManager()->Paint();

@@ -87,9 +87,9 @@ TEST_F(MainWindowTest, PagesDestroyedWithTheWindowFindTheWindowThatGoes)
         ~AskingPage() override { *seen = MainWindow::GetInstance(); }
     };
     MainWindow* seen = nullptr;
-    PageController::RegisterPageFactory(PageSelectRoom,
+    PageController::RegisterPageFactory(PageType::SelectRoom,
                                         [&seen](const PageBuildContext&) { return new AskingPage(&seen); });
-    PageController::GetInstance()->ShowPage(PageSelectRoom, true, {});
+    PageController::GetInstance()->ShowPage(PageType::SelectRoom, true, {});
     MainWindow* const going = window;
     MainWindow::DestroyInstance();
     window = nullptr;
@@ -116,7 +116,7 @@ TEST_F(MainWindowTest, CloseFollowsPasscodeAndRoomApplication)
         SetIpc(c.ipc);
 
         EXPECT_EQ(Send(WM_CLOSE), 0);
-        EXPECT_EQ(DialogFactory::GetInstance()->IsDialogShown(DialogConfirmPasscode), c.expectPasscodeDialog);
+        EXPECT_EQ(DialogFactory::GetInstance()->IsDialogShown(DialogType::ConfirmPasscode), c.expectPasscodeDialog);
         EXPECT_EQ(QBTAppData::GetInstance()->GetIntValue(Key_DialogActionType), c.expectPasscodeDialog ? 2 : -1);
         EXPECT_EQ(static_cast<int>(m_services.quits.size()), c.expectQuitsAtOnce);
         EXPECT_EQ(window->IsExitTimerArmed(), c.expectExitTimer);
@@ -143,7 +143,7 @@ TEST_F(MainWindowTest, QueryEndSessionSkipsThePasscodeUntilTheEndIsCancelled)
     EXPECT_EQ(Send(WM_QUERYENDSESSION), 1);
     Send(WM_CLOSE);
     EXPECT_EQ(m_services.quits.size(), 1u);
-    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogConfirmPasscode));
+    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogType::ConfirmPasscode));
 
     // The session end was cancelled: the window stays and the next close asks again.
     Send(WM_QUERYENDSESSION);
@@ -151,7 +151,7 @@ TEST_F(MainWindowTest, QueryEndSessionSkipsThePasscodeUntilTheEndIsCancelled)
     EXPECT_NE(window->GetHWND(), nullptr);
     EXPECT_FALSE(window->IsForceEnd());
     Send(WM_CLOSE);
-    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogConfirmPasscode));
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::ConfirmPasscode));
 
     Send(WM_ENDSESSION, 1);
     EXPECT_EQ(window->GetHWND(), nullptr);
@@ -171,7 +171,7 @@ TEST_F(MainWindowTest, SessionEndSignalClosesWithoutThePasscodeAndKeepsTheSettin
         std::this_thread::sleep_for(std::chrono::milliseconds(10)); // the watcher thread hands over
     }
     EXPECT_EQ(window->GetHWND(), nullptr);
-    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogConfirmPasscode));
+    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogType::ConfirmPasscode));
     EXPECT_FALSE(m_services.quits.empty());
     EXPECT_FALSE(win::DesktopEvents::IsRunning());
     EXPECT_EQ(QBTAppData::GetInstance()->GetValueFromLocalConfig(L"monitor.qbt", QBTKeyConstants::kSettingsFileName),
@@ -323,7 +323,7 @@ TEST_F(MainWindowTest, NotificationsSignOutSwitchModesAndShowNoNetwork)
           QBTNotificationId::CallStatus, QBTNotificationId::MeetingInfoUpdated})
         center->DispatchNotification(id, 0, 0);
     EXPECT_EQ(m_services.logouts, 0);
-    EXPECT_EQ(PageController::GetInstance()->GetCurrentPageType(), 0);
+    EXPECT_EQ(PageController::GetInstance()->GetCurrentPageType(), PageType{0});
 
     center->DispatchNotification(QBTNotificationId::SignOut, 0, 0);
     EXPECT_EQ(m_services.logouts, 1);
@@ -334,14 +334,14 @@ TEST_F(MainWindowTest, NotificationsSignOutSwitchModesAndShowNoNetwork)
 
     QBTAppData::GetInstance()->SetIntValue(4, Key_NetworkChangeType);
     center->DispatchNotification(QBTNotificationId::NetworkChanged, 0, 0);
-    EXPECT_EQ(PageController::GetInstance()->GetMostTopPageType(), 11);
+    EXPECT_EQ(PageController::GetInstance()->GetMostTopPageType(), PageType{11});
 
     center->DispatchNotification(QBTNotificationId::RoomAppSignedOut, 0, 0);
     EXPECT_EQ(m_services.logouts, 2);
-    EXPECT_EQ(PageController::GetInstance()->GetCurrentPageType(), 1);
+    EXPECT_EQ(PageController::GetInstance()->GetCurrentPageType(), PageType{1});
 
     center->DispatchNotification(QBTNotificationId::ProxyAuthNeeded, 0, 0);
-    EXPECT_EQ(DialogFactory::GetInstance()->GetCurrentDialogType(), DialogProxyAuth);
+    EXPECT_EQ(DialogFactory::GetInstance()->GetCurrentDialogType(), DialogType::ProxyAuth);
 }
 
 } // namespace

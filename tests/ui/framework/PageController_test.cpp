@@ -25,7 +25,7 @@ protected:
 
 TEST_F(PageControllerTest, EveryTypeFollowsItsKeptOrRebuiltRuleAndLayer)
 {
-    for (int type = kFirstPageType; type <= kLastPageType; ++type) {
+    for (PageType type : kPageTypes) {
         const PageTypeInfo* info = GetPageTypeInfo(type);
         SCOPED_TRACE(type);
         if (!info) {
@@ -33,7 +33,7 @@ TEST_F(PageControllerTest, EveryTypeFollowsItsKeptOrRebuiltRuleAndLayer)
             EXPECT_EQ(pages->GetPage(type), nullptr);
             continue;
         }
-        if (type == PageDimScreenBlank)
+        if (type == PageType::DimScreenBlank)
             continue; // shown only through its own operation
         if (info->layer == PageLayer::MostTop) {
             pages->ShowMostTopPage(type);
@@ -55,7 +55,7 @@ TEST_F(PageControllerTest, EveryTypeFollowsItsKeptOrRebuiltRuleAndLayer)
         ASSERT_NE(page, nullptr);
         const int showsBefore = page->GetShowCount();
         // Switch away and back: kept pages come back as the same object, others are rebuilt.
-        pages->ShowPage(type == PageBlankPage ? PageSelectRoom : PageBlankPage, true, {});
+        pages->ShowPage(type == PageType::BlankPage ? PageType::SelectRoom : PageType::BlankPage, true, {});
         pages->ShowPage(type, true, {});
         if (info->kept) {
             EXPECT_EQ(pages->GetPage(type), first);
@@ -63,65 +63,65 @@ TEST_F(PageControllerTest, EveryTypeFollowsItsKeptOrRebuiltRuleAndLayer)
         } else {
             EXPECT_NE(pages->GetPage(type), nullptr);
         }
-        if (type != PageSettingsMainPage)
+        if (type != PageType::SettingsMainPage)
             pages->HideCurrentPage();
     }
 }
 
 TEST_F(PageControllerTest, CurrentPageIsNotShownAgainAndKeepsItsParameter)
 {
-    pages->ShowPage(PageLoginWithEmail, true, L"first");
-    pages->ShowPage(PageLoginWithEmail, true, L"second");
-    auto* page = dynamic_cast<TestPage*>(pages->GetPage(PageLoginWithEmail));
+    pages->ShowPage(PageType::LoginWithEmail, true, L"first");
+    pages->ShowPage(PageType::LoginWithEmail, true, L"second");
+    auto* page = dynamic_cast<TestPage*>(pages->GetPage(PageType::LoginWithEmail));
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->GetParameter(), L"first");
 }
 
 TEST_F(PageControllerTest, OverlayKeepsThePageBelowAndRemembersIt)
 {
-    pages->ShowPage(PageMainPage, true, {});
-    pages->ShowPage(PageInCall, false, {});
-    EXPECT_EQ(pages->GetPreviousPageType(), PageMainPage);
-    EXPECT_TRUE(pages->GetPage(PageMainPage)->IsVisible());
-    EXPECT_FALSE(pages->GetPage(PageMainPage)->IsOwnEnabled());
-    EXPECT_EQ(pages->GetCurrentPageType(), PageInCall);
+    pages->ShowPage(PageType::MainPage, true, {});
+    pages->ShowPage(PageType::InCall, false, {});
+    EXPECT_EQ(pages->GetPreviousPageType(), PageType::MainPage);
+    EXPECT_TRUE(pages->GetPage(PageType::MainPage)->IsVisible());
+    EXPECT_FALSE(pages->GetPage(PageType::MainPage)->IsOwnEnabled());
+    EXPECT_EQ(pages->GetCurrentPageType(), PageType::InCall);
     pages->HideCurrentPage();
-    EXPECT_EQ(pages->GetPage(PageInCall), nullptr);
-    EXPECT_TRUE(pages->GetPage(PageMainPage)->IsOwnEnabled());
-    EXPECT_EQ(pages->GetPreviousPageType(), 0);
-    EXPECT_EQ(pages->GetCurrentPageType(), PageMainPage);
+    EXPECT_EQ(pages->GetPage(PageType::InCall), nullptr);
+    EXPECT_TRUE(pages->GetPage(PageType::MainPage)->IsOwnEnabled());
+    EXPECT_EQ(pages->GetPreviousPageType(), PageType{0});
+    EXPECT_EQ(pages->GetCurrentPageType(), PageType::MainPage);
 }
 
 TEST_F(PageControllerTest, KeptPageShownUnderALaterOverlayDoesNotBecomeCurrent)
 {
-    pages->ShowPage(PageMainPage, true, {});
-    pages->ShowPage(PageSharingPage, false, {});
-    pages->GetPage(PageMainPage)->SetVisible(false);
-    pages->ShowPage(PageMainPage, false, {});
-    EXPECT_EQ(pages->GetCurrentPageType(), PageSharingPage);
+    pages->ShowPage(PageType::MainPage, true, {});
+    pages->ShowPage(PageType::SharingPage, false, {});
+    pages->GetPage(PageType::MainPage)->SetVisible(false);
+    pages->ShowPage(PageType::MainPage, false, {});
+    EXPECT_EQ(pages->GetCurrentPageType(), PageType::SharingPage);
 }
 
 TEST_F(PageControllerTest, NoNetworkHidesTheCurrentPageAndInvitationKeepsItDisabled)
 {
-    pages->ShowPage(PageMainPage, true, {});
-    pages->ShowMostTopPage(PageReceiveRoomInvitation);
-    EXPECT_EQ(pages->GetCurrentPageType(), PageMainPage);
+    pages->ShowPage(PageType::MainPage, true, {});
+    pages->ShowMostTopPage(PageType::ReceiveRoomInvitation);
+    EXPECT_EQ(pages->GetCurrentPageType(), PageType::MainPage);
     EXPECT_FALSE(pages->GetNormalPageContainer()->IsOwnEnabled());
     // Type 9 takes the invitation down first.
-    pages->ShowPage(PageConnectZeradFailed, true, {});
-    EXPECT_EQ(pages->GetMostTopPageType(), 0);
+    pages->ShowPage(PageType::ConnectZeradFailed, true, {});
+    EXPECT_EQ(pages->GetMostTopPageType(), PageType{0});
     EXPECT_TRUE(pages->GetNormalPageContainer()->IsOwnEnabled());
 
-    pages->ShowMostTopPage(PageNoNetwork);
-    EXPECT_EQ(pages->GetCurrentPageType(), 0);
+    pages->ShowMostTopPage(PageType::NoNetwork);
+    EXPECT_EQ(pages->GetCurrentPageType(), PageType{0});
     // Nothing took its place while the network was away: the page it hid comes back, not an
     // empty screen.
     pages->HideMostTopPage();
-    EXPECT_EQ(pages->GetCurrentPageType(), PageConnectZeradFailed);
-    pages->ShowMostTopPage(PageNoNetwork);
-    pages->ShowPage(PageMainPage, true, {});
+    EXPECT_EQ(pages->GetCurrentPageType(), PageType::ConnectZeradFailed);
+    pages->ShowMostTopPage(PageType::NoNetwork);
+    pages->ShowPage(PageType::MainPage, true, {});
     pages->HideMostTopPage();
-    EXPECT_EQ(pages->GetCurrentPageType(), PageMainPage) << "a page shown meanwhile stays";
+    EXPECT_EQ(pages->GetCurrentPageType(), PageType::MainPage) << "a page shown meanwhile stays";
 }
 
 TEST_F(PageControllerTest, AnInvitationOverTheNoNetworkPageGivesBackWhatWasThere)
@@ -130,45 +130,45 @@ TEST_F(PageControllerTest, AnInvitationOverTheNoNetworkPageGivesBackWhatWasThere
     // the network is back. Declined with the network back meanwhile: the page it hid at once.
     for (const bool backFirst : {false, true}) {
         SCOPED_TRACE(backFirst ? "network back before the decline" : "network still lost");
-        pages->ShowPage(PageMainPage, true, {});
+        pages->ShowPage(PageType::MainPage, true, {});
         QBTAppData::GetInstance()->SetIntValue(1, QBTKeyConstants::Key_NetworkChangeType);
-        pages->ShowMostTopPage(PageNoNetwork);
-        pages->ShowMostTopPage(PageReceiveRoomInvitation);
-        ASSERT_EQ(pages->GetCurrentPageType(), 0);
+        pages->ShowMostTopPage(PageType::NoNetwork);
+        pages->ShowMostTopPage(PageType::ReceiveRoomInvitation);
+        ASSERT_EQ(pages->GetCurrentPageType(), PageType{0});
         if (backFirst)
             QBTAppData::GetInstance()->SetIntValue(0, QBTKeyConstants::Key_NetworkChangeType);
         pages->HideMostTopPage();
         if (!backFirst) {
-            EXPECT_EQ(pages->GetMostTopPageType(), PageNoNetwork);
+            EXPECT_EQ(pages->GetMostTopPageType(), PageType::NoNetwork);
             EXPECT_FALSE(pages->GetNormalPageContainer()->IsOwnEnabled());
             QBTAppData::GetInstance()->SetIntValue(0, QBTKeyConstants::Key_NetworkChangeType);
             pages->HideMostTopPage();
         }
-        EXPECT_EQ(pages->GetMostTopPageType(), 0);
-        EXPECT_EQ(pages->GetCurrentPageType(), PageMainPage);
+        EXPECT_EQ(pages->GetMostTopPageType(), PageType{0});
+        EXPECT_EQ(pages->GetCurrentPageType(), PageType::MainPage);
         EXPECT_TRUE(pages->GetNormalPageContainer()->IsOwnEnabled());
     }
 }
 
 TEST_F(PageControllerTest, PerTypeRulesDisableThePagesTheyCover)
 {
-    pages->ShowPage(PageMainPage, true, {});
-    pages->ShowPage(PageMeetingAlert, false, {});
-    EXPECT_FALSE(pages->GetPage(PageMainPage)->IsOwnEnabled());
-    pages->ShowPage(PageAudioEchoTest, false, {});
+    pages->ShowPage(PageType::MainPage, true, {});
+    pages->ShowPage(PageType::MeetingAlert, false, {});
+    EXPECT_FALSE(pages->GetPage(PageType::MainPage)->IsOwnEnabled());
+    pages->ShowPage(PageType::AudioEchoTest, false, {});
     EXPECT_EQ(m_services.alertHides, 1);
 
-    pages->ShowPage(PageAddCalendarResource, true, {});
-    pages->ShowPage(PageEnterCalendarResource, false, {});
-    EXPECT_FALSE(pages->GetPage(PageAddCalendarResource)->IsOwnEnabled());
+    pages->ShowPage(PageType::AddCalendarResource, true, {});
+    pages->ShowPage(PageType::EnterCalendarResource, false, {});
+    EXPECT_FALSE(pages->GetPage(PageType::AddCalendarResource)->IsOwnEnabled());
     pages->HideCurrentPage();
-    EXPECT_TRUE(pages->GetPage(PageAddCalendarResource)->IsOwnEnabled());
+    EXPECT_TRUE(pages->GetPage(PageType::AddCalendarResource)->IsOwnEnabled());
 
-    pages->ShowPage(PageSharingPage, true, {});
-    pages->ShowPage(PagePhone, false, {});
-    EXPECT_TRUE(dynamic_cast<TestPage*>(pages->GetPage(PagePhone))->IsMarked());
-    pages->ShowPage(PageInCallSecond, true, {});
-    EXPECT_TRUE(dynamic_cast<TestPage*>(pages->GetPage(PageInCallSecond))->IsMarked());
+    pages->ShowPage(PageType::SharingPage, true, {});
+    pages->ShowPage(PageType::Phone, false, {});
+    EXPECT_TRUE(dynamic_cast<TestPage*>(pages->GetPage(PageType::Phone))->IsMarked());
+    pages->ShowPage(PageType::InCallSecond, true, {});
+    EXPECT_TRUE(dynamic_cast<TestPage*>(pages->GetPage(PageType::InCallSecond))->IsMarked());
 }
 
 // A pane of the meeting opens and closes under a call page. Lying straight over the meeting, the
@@ -187,16 +187,16 @@ TEST_F(PageControllerTest, TheMeetingPanelFollowsItsPanesUnderACallOnlyWhenTheCa
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        pages->ShowPage(PageBlankPage, true, {});
-        pages->ShowPage(PageInMeeting, true, {});
-        auto* meeting = dynamic_cast<DuiLib::CContainerUI*>(pages->GetPage(PageInMeeting));
+        pages->ShowPage(PageType::BlankPage, true, {});
+        pages->ShowPage(PageType::InMeeting, true, {});
+        auto* meeting = dynamic_cast<DuiLib::CContainerUI*>(pages->GetPage(PageType::InMeeting));
         ASSERT_NE(meeting, nullptr);
         auto* panel = new DuiLib::CContainerUI;
         panel->SetName(L"InMeeting_Main_Panel");
         meeting->Add(panel);
         if (c.overInvitePage)
-            pages->ShowPage(PageInvitePage, false, {});
-        pages->ShowPage(PageSipInCall, false, {});
+            pages->ShowPage(PageType::InvitePage, false, {});
+        pages->ShowPage(PageType::SipInCall, false, {});
         pages->SetMeetingPageEnabled(false);
         pages->SetMeetingPageEnabled(true);
         EXPECT_EQ(panel->IsOwnEnabled(), c.panelUnderTheCall);
@@ -205,7 +205,7 @@ TEST_F(PageControllerTest, TheMeetingPanelFollowsItsPanesUnderACallOnlyWhenTheCa
             EXPECT_FALSE(panel->IsOwnEnabled()) << "the invite page still lies over the meeting";
             pages->HideCurrentPage();
         }
-        EXPECT_EQ(pages->GetCurrentPageType(), PageInMeeting);
+        EXPECT_EQ(pages->GetCurrentPageType(), PageType::InMeeting);
         EXPECT_TRUE(meeting->IsOwnEnabled());
         EXPECT_TRUE(panel->IsOwnEnabled());
     }
@@ -215,19 +215,19 @@ TEST_F(PageControllerTest, KeptPagesHideOnAPageChangeButNotOnHideCurrentPage)
 {
     const struct {
         const char* name;
-        int type;
+        PageType type;
         bool byHideCurrent; // else by showing another page with hide-current
         bool stillVisible;
     } cases[] = {
-        {"settings main, hide current", PageSettingsMainPage, true, true},
-        {"settings main, page change", PageSettingsMainPage, false, false},
-        {"main page, hide current", PageMainPage, true, false},
-        {"main page, page change", PageMainPage, false, false},
-        {"calibration, page change", PageScreenSequenceCalibration, false, false},
+        {"settings main, hide current", PageType::SettingsMainPage, true, true},
+        {"settings main, page change", PageType::SettingsMainPage, false, false},
+        {"main page, hide current", PageType::MainPage, true, false},
+        {"main page, page change", PageType::MainPage, false, false},
+        {"calibration, page change", PageType::ScreenSequenceCalibration, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        pages->ShowPage(PageBlankPage, true, {});
+        pages->ShowPage(PageType::BlankPage, true, {});
         pages->HideCurrentPage();
         pages->ShowPage(c.type, true, {});
         DuiLib::CControlUI* page = pages->GetPage(c.type);
@@ -235,12 +235,12 @@ TEST_F(PageControllerTest, KeptPagesHideOnAPageChangeButNotOnHideCurrentPage)
         if (c.byHideCurrent) {
             pages->HideCurrentPage();
         } else {
-            pages->ShowPage(PageSelectRoom, true, {});
-            EXPECT_EQ(pages->GetCurrentPageType(), PageSelectRoom);
+            pages->ShowPage(PageType::SelectRoom, true, {});
+            EXPECT_EQ(pages->GetCurrentPageType(), PageType::SelectRoom);
         }
         EXPECT_EQ(pages->GetPage(c.type), page);
         EXPECT_EQ(page->IsOwnVisible(), c.stillVisible);
-        EXPECT_EQ(pages->GetPreviousPageType(), 0);
+        EXPECT_EQ(pages->GetPreviousPageType(), PageType{0});
         page->SetVisible(false);
     }
 }
@@ -248,13 +248,13 @@ TEST_F(PageControllerTest, KeptPagesHideOnAPageChangeButNotOnHideCurrentPage)
 TEST_F(PageControllerTest, SwitchingAKeptTypeOffBuildsItHidden)
 {
     const struct {
-        int type;
+        PageType type;
         bool built;
-    } cases[] = {{PageScreenSequenceCalibration, true},
-                 {PageAudioEchoTest, true},
-                 {PageSelectRoom, false},
-                 {PageInMeeting, false}};
-    pages->ShowPage(PageBlankPage, true, {});
+    } cases[] = {{PageType::ScreenSequenceCalibration, true},
+                 {PageType::AudioEchoTest, true},
+                 {PageType::SelectRoom, false},
+                 {PageType::InMeeting, false}};
+    pages->ShowPage(PageType::BlankPage, true, {});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         ASSERT_EQ(pages->GetPage(c.type), nullptr);
@@ -265,47 +265,47 @@ TEST_F(PageControllerTest, SwitchingAKeptTypeOffBuildsItHidden)
             EXPECT_FALSE(page->IsOwnVisible());
             EXPECT_EQ(page->GetParent(), pages->GetNormalPageContainer());
         }
-        EXPECT_EQ(pages->GetCurrentPageType(), PageBlankPage);
+        EXPECT_EQ(pages->GetCurrentPageType(), PageType::BlankPage);
     }
 }
 
 TEST_F(PageControllerTest, RegisteredFactoryBuildsThePage)
 {
     int built = 0;
-    PageController::RegisterPageFactory(PageSelectRoom, [&built](const PageBuildContext& context) {
+    PageController::RegisterPageFactory(PageType::SelectRoom, [&built](const PageBuildContext& context) {
         ++built;
         auto* page = new DuiLib::CContainerUI();
         page->SetTag(static_cast<UINT_PTR>(context.pageType));
         return page;
     });
-    pages->ShowPage(PageSelectRoom, true, {});
+    pages->ShowPage(PageType::SelectRoom, true, {});
     EXPECT_EQ(built, 1);
-    EXPECT_EQ(pages->GetCurrentPageType(), PageSelectRoom);
-    EXPECT_EQ(dynamic_cast<TestPage*>(pages->GetPage(PageSelectRoom)), nullptr);
+    EXPECT_EQ(pages->GetCurrentPageType(), PageType::SelectRoom);
+    EXPECT_EQ(dynamic_cast<TestPage*>(pages->GetPage(PageType::SelectRoom)), nullptr);
 }
 
 TEST_F(PageControllerTest, PageDestroyedElsewhereLeavesNoStalePointer)
 {
-    pages->ShowPage(PageSelectRoom, true, {});
+    pages->ShowPage(PageType::SelectRoom, true, {});
     pages->GetNormalPageContainer()->RemoveAll();
     win::MessageLoop::Current()->RunPending();
-    EXPECT_EQ(pages->GetPage(PageSelectRoom), nullptr);
-    pages->ShowPage(PageSelectRoom, true, {});
-    EXPECT_EQ(pages->GetCurrentPageType(), PageSelectRoom);
+    EXPECT_EQ(pages->GetPage(PageType::SelectRoom), nullptr);
+    pages->ShowPage(PageType::SelectRoom, true, {});
+    EXPECT_EQ(pages->GetCurrentPageType(), PageType::SelectRoom);
 }
 
 // A type without a registered page is a fault of the build: an error line, no page, and the page
 // shown before stays current.
 TEST_F(PageControllerTest, ATypeWithoutARegisteredPageIsLoggedAndShowsNoPage)
 {
-    pages->ShowPage(PageMainPage, true, {});
+    pages->ShowPage(PageType::MainPage, true, {});
     PageController::ClearPageFactories();
     LogCapture log;
-    pages->ShowPage(PageSelectRoom, false, {});
-    EXPECT_EQ(pages->GetPage(PageSelectRoom), nullptr);
-    EXPECT_EQ(pages->GetCurrentPageType(), PageMainPage);
-    pages->ShowMostTopPage(PageNoNetwork);
-    EXPECT_EQ(pages->GetPage(PageNoNetwork), nullptr);
+    pages->ShowPage(PageType::SelectRoom, false, {});
+    EXPECT_EQ(pages->GetPage(PageType::SelectRoom), nullptr);
+    EXPECT_EQ(pages->GetCurrentPageType(), PageType::MainPage);
+    pages->ShowMostTopPage(PageType::NoNetwork);
+    EXPECT_EQ(pages->GetPage(PageType::NoNetwork), nullptr);
     const std::string text = log.Text();
     EXPECT_NE(text.find("no page is registered for type = 2"), std::string::npos) << text;
     EXPECT_NE(text.find("no page is registered for type = 11"), std::string::npos) << text;

@@ -115,14 +115,14 @@ protected:
     void SignIn(bool openMeetingList = true, int pumps = 60)
     {
         ASSERT_TRUE(SignInWithTestAccount(pumps));
-        if (openMeetingList && CurrentPage() == PageMainPage && Find(L"MainPage_MeetList_Button")) {
+        if (openMeetingList && CurrentPage() == PageType::MainPage && Find(L"MainPage_MeetList_Button")) {
             ASSERT_TRUE(Tap(L"MainPage_MeetList_Button"));
         }
     }
 
     [[nodiscard]] MainPage* Main() const
     {
-        return dynamic_cast<MainPage*>(PageController::GetInstance()->GetPage(PageMainPage));
+        return dynamic_cast<MainPage*>(PageController::GetInstance()->GetPage(PageType::MainPage));
     }
     [[nodiscard]] MeetingList* List() const
     {
@@ -159,7 +159,7 @@ protected:
         ASSERT_TRUE(TapControl(rows->GetItemAt(index)));
     }
     // Moves on minute by minute until the page is current, at most `minutes` times.
-    bool WaitForPage(int type, int minutes)
+    bool WaitForPage(PageType type, int minutes)
     {
         for (int i = 0; i < minutes && CurrentPage() != type; ++i)
             AdvanceMs(60000);
@@ -172,7 +172,7 @@ protected:
 TEST_F(HomeAppTest, ASignedInStartShowsTodaysMeetingsOnTheMeetingListTab)
 {
     SignIn(false);
-    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
     // Nothing was stored when the sign-in reported back, so the first show is meet now; the
     // calendar that comes afterwards does not move the page away from it.
     EXPECT_EQ(CurrentHomeTab, HomeTabMeetNow);
@@ -194,7 +194,7 @@ TEST_F(HomeAppTest, ASignedInStartShowsTodaysMeetingsOnTheMeetingListTab)
 TEST_F(HomeAppTest, TabsSwitchAndTheServiceHearsWhichTabIsShown)
 {
     SignIn();
-    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
     ASSERT_TRUE(Tap(L"MainPage_JoinMeeting_Button"));
     EXPECT_EQ(CurrentHomeTab, HomeTabJoin);
     EXPECT_FALSE(List()->IsVisible());
@@ -228,7 +228,7 @@ TEST_F(HomeAppTest, TabsSwitchAndTheServiceHearsWhichTabIsShown)
 TEST_F(HomeAppTest, TheCalendarComingLaterLeavesTheShownTabAlone)
 {
     SignIn(false);
-    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
     ASSERT_EQ(Main()->GetDisplayedTab(), HomeTabMeetNow);
     AdvanceMs(5000);
     ASSERT_FALSE(Store()->GetUpcomingMeetingList().empty()) << "the calendar is here";
@@ -262,10 +262,11 @@ TEST_F(QuietCalendarTest, TenMinutesAfterTheLastTapThePageGoesBackToItsDefaultTa
     AdvanceMs(5 * 60000);
     EXPECT_EQ(CurrentHomeTab, HomeTabPhone);
     // An open dialog postpones it.
-    DialogFactory::GetInstance()->ShowDialog(DialogConnectionClosed, {.closeCurrent = true, .force = true}, L"closed");
+    DialogFactory::GetInstance()->ShowDialog(DialogType::ConnectionClosed, {.closeCurrent = true, .force = true},
+                                             L"closed");
     AdvanceMs(6 * 60000);
     EXPECT_EQ(CurrentHomeTab, HomeTabPhone);
-    DialogFactory::GetInstance()->CloseDialog(DialogConnectionClosed);
+    DialogFactory::GetInstance()->CloseDialog(DialogType::ConnectionClosed);
     AdvanceMs(60000);
     EXPECT_EQ(CurrentHomeTab, HomeTabMeetingList);
     ASSERT_FALSE(Room().Home().tabReports.empty());
@@ -460,9 +461,9 @@ TEST_F(HomeAppTest, StartOneBookingAndCheckInAnother)
     // A booking with a meeting number starts: the waiting dialog, then the meeting page.
     TapRow(RowOf("Morning stand-up"));
     ASSERT_TRUE(Tap(L"MeetingList_MeetingDetialButton_Button"));
-    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogConnecting));
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::Connecting));
     RunPumps(30);
-    EXPECT_EQ(CurrentPage(), PageInMeeting);
+    EXPECT_EQ(CurrentPage(), PageType::InMeeting);
 }
 
 TEST_F(HomeAppTest, AStartTheRoomRefusesLeavesNoWaitingDialog)
@@ -471,8 +472,8 @@ TEST_F(HomeAppTest, AStartTheRoomRefusesLeavesNoWaitingDialog)
     MeetingItem nothingToStart;
     nothingToStart.topic = "No number";
     EXPECT_FALSE(BookingActions::StartBooking(nothingToStart));
-    EXPECT_NE(CurrentDialog(), DialogConnecting);
-    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogConnecting));
+    EXPECT_NE(CurrentDialog(), DialogType::Connecting);
+    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogType::Connecting));
 }
 
 // ----- Meeting alert ---------------------------------------------------------------------------
@@ -480,7 +481,7 @@ TEST_F(HomeAppTest, AStartTheRoomRefusesLeavesNoWaitingDialog)
 TEST_F(HomeAppTest, TheAlertComesIsDismissedReturnsInTheLastMinuteAndStarts)
 {
     SignIn();
-    ASSERT_TRUE(WaitForPage(PageMeetingAlert, 6));
+    ASSERT_TRUE(WaitForPage(PageType::MeetingAlert, 6));
     EXPECT_NE(TextOf(L"MeetingAlert_MeetingName_Label").find(L"Client pitch"), std::wstring::npos);
     ASSERT_FALSE(Room().Home().alertsShown.empty());
     EXPECT_EQ(Room().Home().alertsShown.back().afterStart, 0);
@@ -491,16 +492,16 @@ TEST_F(HomeAppTest, TheAlertComesIsDismissedReturnsInTheLastMinuteAndStarts)
 
     ASSERT_TRUE(Tap(L"MeetingAlert_Dissmiss_Button"));
     Settle();
-    EXPECT_EQ(CurrentPage(), PageMainPage);
+    EXPECT_EQ(CurrentPage(), PageType::MainPage);
     EXPECT_GE(Room().Home().alertsDismissed, 1);
 
     // Back once in the last minute before the start.
-    ASSERT_TRUE(WaitForPage(PageMeetingAlert, 12));
+    ASSERT_TRUE(WaitForPage(PageType::MeetingAlert, 12));
     EXPECT_TRUE(MeetingAlertMgr::GetInstance()->GetAlertMeeting().isLastMinute);
     ASSERT_TRUE(Tap(L"MeetingAlert_Start_Button"));
-    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogConnecting));
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::Connecting));
     RunPumps(30);
-    EXPECT_EQ(CurrentPage(), PageInMeeting);
+    EXPECT_EQ(CurrentPage(), PageType::InMeeting);
 }
 
 class StartedAlertTest : public HomeAppTest {
@@ -514,7 +515,7 @@ protected:
 TEST_F(StartedAlertTest, ABookingThatHasBegunIsAlertedInItsStartedForm)
 {
     SignIn();
-    ASSERT_TRUE(WaitForPage(PageMeetingAlert, 3));
+    ASSERT_TRUE(WaitForPage(PageType::MeetingAlert, 3));
     EXPECT_EQ(MeetingAlertMgr::GetInstance()->IsAlertMeetingStarted(), 1);
     ASSERT_FALSE(Room().Home().alertsShown.empty());
     EXPECT_EQ(Room().Home().alertsShown.back().afterStart, 1);
@@ -542,7 +543,7 @@ TEST_F(InvitationTest, AnInvitationOverEverythingAnsweredFromTheLargeAreaAndFrom
     SignIn();
     AdvanceMs(5500);
     RunPumps(4);
-    ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+    ASSERT_EQ(MostTopPage(), PageType::ReceiveRoomInvitation);
     EXPECT_EQ(TextOf(L"ReceiveRoomInvitation_CallUserName_Label"), L"Huddle Space");
     SavePicture("home_invitation_one");
 
@@ -556,13 +557,13 @@ TEST_F(InvitationTest, AnInvitationOverEverythingAnsweredFromTheLargeAreaAndFrom
     // Decline the one shown large: the next moves up.
     ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_Decline_Button"));
     RunPumps(2);
-    ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+    ASSERT_EQ(MostTopPage(), PageType::ReceiveRoomInvitation);
     EXPECT_EQ(TextOf(L"ReceiveRoomInvitation_CallUserName_Label"), L"Lobby Screen");
 
     // Accept the row's call: the page goes.
     ASSERT_TRUE(Tap(L"ReceiveRoomInvitationListItem_Accept_Button"));
     RunPumps(10);
-    EXPECT_NE(MostTopPage(), PageReceiveRoomInvitation);
+    EXPECT_NE(MostTopPage(), PageType::ReceiveRoomInvitation);
 }
 
 // A SIP call nobody answers rings until its caller gives up; then the invitation page goes and the
@@ -580,16 +581,16 @@ protected:
 TEST_F(UnansweredSipCallTest, TheCallEndsWhenTheCallerGivesUp)
 {
     SignIn();
-    for (int i = 0; i < 10 && MostTopPage() != PageReceiveRoomInvitation; ++i)
+    for (int i = 0; i < 10 && MostTopPage() != PageType::ReceiveRoomInvitation; ++i)
         AdvanceMs(1000);
     RunPumps(4);
-    ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+    ASSERT_EQ(MostTopPage(), PageType::ReceiveRoomInvitation);
     AdvanceMs(45000);
     RunPumps(4);
-    EXPECT_EQ(MostTopPage(), PageReceiveRoomInvitation) << "still ringing";
+    EXPECT_EQ(MostTopPage(), PageType::ReceiveRoomInvitation) << "still ringing";
     AdvanceMs(20000);
     RunPumps(6);
-    EXPECT_NE(MostTopPage(), PageReceiveRoomInvitation);
+    EXPECT_NE(MostTopPage(), PageType::ReceiveRoomInvitation);
     EXPECT_FALSE(ReceiveRoomAndSIPMgr::GetInstance()->IsReceivingRoomInvitation());
     EXPECT_FALSE(Controller()->IsInReceiveSipCallPage());
     EXPECT_TRUE(Tap(L"MainPage_JoinMeeting_Button")) << "the pages below answer touches again";
@@ -635,7 +636,7 @@ TEST_F(InvitationAvatarTest, ARingingCallIsAnsweredWhileItsPictureIsPending)
     SignIn();
     AdvanceMs(5500);
     RunPumps(10);
-    ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+    ASSERT_EQ(MostTopPage(), PageType::ReceiveRoomInvitation);
     ASSERT_EQ(TextOf(L"ReceiveRoomInvitation_CallUserName_Label"), L"Huddle Space");
     EXPECT_FALSE(held.empty()) << "the caller's picture waits for the worker";
     EXPECT_FALSE(Shown(L"ReceiveRoomInvitation_CallUserAvatar_AvatarUI"));
@@ -666,7 +667,7 @@ TEST_F(InvitationAvatarTest, TheCallersPictureIsDownloadedAndABrokenOneLeavesThe
     SignIn();
     AdvanceMs(5500);
     RunPumps(10);
-    ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+    ASSERT_EQ(MostTopPage(), PageType::ReceiveRoomInvitation);
     ASSERT_EQ(TextOf(L"ReceiveRoomInvitation_CallUserName_Label"), L"Huddle Space");
     EXPECT_TRUE(Shown(L"ReceiveRoomInvitation_CallUserAvatar_AvatarUI"));
     EXPECT_FALSE(Shown(L"ReceiveRoomInvitation_CallUserDefaultAvatar_AvatarUI"));
@@ -692,14 +693,14 @@ protected:
 TEST_F(NetworkTest, TheNetworkFailsAndThePageRetries)
 {
     SignIn();
-    ASSERT_EQ(MostTopPage(), PageNoNetwork);
+    ASSERT_EQ(MostTopPage(), PageType::NoNetwork);
     EXPECT_FALSE(TextOf(L"NoNetwork_Title_Support").empty());
     SavePicture("home_no_network");
     // A minute later it tries again by itself; this time the sign-in goes through.
     AdvanceMs(60000);
     RunPumps(60);
-    EXPECT_NE(MostTopPage(), PageNoNetwork);
-    EXPECT_EQ(CurrentPage(), PageMainPage);
+    EXPECT_NE(MostTopPage(), PageType::NoNetwork);
+    EXPECT_EQ(CurrentPage(), PageType::MainPage);
 }
 
 class UnreachableRoomTest : public HomeAppTest {
@@ -710,7 +711,7 @@ protected:
 TEST_F(UnreachableRoomTest, TheRoomIsUnreachableDetailsOpenAndSignOut)
 {
     SignIn();
-    ASSERT_EQ(CurrentPage(), PageConnectZeradFailed);
+    ASSERT_EQ(CurrentPage(), PageType::ConnectZeradFailed);
     EXPECT_EQ(Find(L"ConnectRoomFailed_Detail_Layout"), nullptr); // collapsed at every show
     SavePicture("home_cannot_connect");
     ASSERT_TRUE(Tap(L"ConnectRoomFailed_ShowDetail_Button"));
@@ -723,11 +724,11 @@ TEST_F(UnreachableRoomTest, TheRoomIsUnreachableDetailsOpenAndSignOut)
     SavePicture("home_cannot_connect_details");
     ASSERT_TRUE(Tap(L"ConnectRoomFailed_SignOut_Button"));
     Settle();
-    EXPECT_NE(CurrentPage(), PageConnectZeradFailed);
+    EXPECT_NE(CurrentPage(), PageType::ConnectZeradFailed);
     // Signed out, as a controller no room application hosts: the room's sign-in forgotten and the
     // pairing-code page, where the controller starts again.
     RunPumps(10);
-    EXPECT_EQ(CurrentPage(), PagePairingCode);
+    EXPECT_EQ(CurrentPage(), PageType::PairingCode);
     EXPECT_EQ(QBTStateMachine::GetInstance()->GetState(), QBTCallState::kSignedOut);
     EXPECT_TRUE(Store()->GetStringValue(K::VexaRefreshToken).IsEmpty());
     EXPECT_TRUE(Store()->GetStringValue(K::RoomEmail).IsEmpty());
@@ -736,13 +737,13 @@ TEST_F(UnreachableRoomTest, TheRoomIsUnreachableDetailsOpenAndSignOut)
 TEST_F(UnreachableRoomTest, InJoinOnlyModeItsButtonsHoldLeaveJoinOnlyMode)
 {
     SignIn();
-    ASSERT_EQ(CurrentPage(), PageConnectZeradFailed);
+    ASSERT_EQ(CurrentPage(), PageType::ConnectZeradFailed);
     // The page's texts are chosen as it is built, at each show.
     Store()->SetBoolValue(true, K::Key_IsJoinOnlyMode);
-    PageController::GetInstance()->ShowPage(PageBlankPage, true, {});
-    PageController::GetInstance()->ShowPage(PageConnectZeradFailed, true, {});
+    PageController::GetInstance()->ShowPage(PageType::BlankPage, true, {});
+    PageController::GetInstance()->ShowPage(PageType::ConnectZeradFailed, true, {});
     Settle();
-    ASSERT_EQ(CurrentPage(), PageConnectZeradFailed);
+    ASSERT_EQ(CurrentPage(), PageType::ConnectZeradFailed);
     EXPECT_EQ(TextOf(L"ConnectRoomFailed_SignOut_Button"),
               static_cast<std::wstring>(QBTAppUtils::LoadStringFromRes(str::kLeaveJoinOnlyMode)));
     // Every language's text fits its button (the picture's check).
@@ -753,23 +754,24 @@ TEST_F(UnreachableRoomTest, ItRetriesByItselfAMinuteLater)
 {
     // Pumped one period at a time, so the page's minute is known to have begun within the last one.
     SignIn(false, 0);
-    for (int i = 0; i < 400 && CurrentPage() != PageConnectZeradFailed; ++i)
+    for (int i = 0; i < 400 && CurrentPage() != PageType::ConnectZeradFailed; ++i)
         RunPumps(1);
-    ASSERT_EQ(CurrentPage(), PageConnectZeradFailed);
-    auto* page = dynamic_cast<ConnectZeradFailed*>(PageController::GetInstance()->GetPage(PageConnectZeradFailed));
+    ASSERT_EQ(CurrentPage(), PageType::ConnectZeradFailed);
+    auto* page =
+        dynamic_cast<ConnectZeradFailed*>(PageController::GetInstance()->GetPage(PageType::ConnectZeradFailed));
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->IsRetryTimerArmed());
     const int before = QBTStateMachine::GetInstance()->GetState();
     AdvanceMs(59000 - QBTController::kPumpPeriodMs);
     // A second early: still waiting, the same page, nothing asked of the room yet.
-    EXPECT_EQ(CurrentPage(), PageConnectZeradFailed);
-    EXPECT_EQ(PageController::GetInstance()->GetPage(PageConnectZeradFailed), page);
+    EXPECT_EQ(CurrentPage(), PageType::ConnectZeradFailed);
+    EXPECT_EQ(PageController::GetInstance()->GetPage(PageType::ConnectZeradFailed), page);
     EXPECT_TRUE(page->IsRetryTimerArmed());
     EXPECT_EQ(QBTStateMachine::GetInstance()->GetState(), before);
     // The controller's reconnection decides where the room goes next; this page is left.
     AdvanceMs(1000 + QBTController::kPumpPeriodMs);
     RunPumps(60);
-    EXPECT_NE(CurrentPage(), PageConnectZeradFailed);
+    EXPECT_NE(CurrentPage(), PageType::ConnectZeradFailed);
 }
 
 // ----- Quiet window ----------------------------------------------------------------------------
@@ -784,13 +786,13 @@ TEST_F(QuietWindowTest, TheQuietWindowDimsThePageUntilATouch)
     SignIn();
     AdvanceMs(21000);
     RunPumps(4);
-    DuiLib::CControlUI* cover = PageController::GetInstance()->GetPage(PageDimScreenBlank);
+    DuiLib::CControlUI* cover = PageController::GetInstance()->GetPage(PageType::DimScreenBlank);
     ASSERT_NE(cover, nullptr);
     EXPECT_TRUE(cover->IsVisible());
     SavePicture("home_quiet_window_dimmed");
     TapAt({960, 540});
     Settle();
-    EXPECT_EQ(PageController::GetInstance()->GetPage(PageDimScreenBlank), nullptr);
+    EXPECT_EQ(PageController::GetInstance()->GetPage(PageType::DimScreenBlank), nullptr);
 }
 
 // ----- A second language -----------------------------------------------------------------------
@@ -799,7 +801,7 @@ TEST_F(HomeAppTest, PicturesInGerman)
 {
     ASSERT_TRUE(LoadResXml(510));
     SignIn();
-    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
     SavePicture("home_meeting_list_de");
     TapRow(RowOf("Vendor sync"));
     SavePicture("home_meeting_details_de");
@@ -807,7 +809,7 @@ TEST_F(HomeAppTest, PicturesInGerman)
     EXPECT_EQ(TextOf(L"MeetingList_MeetingDetialTopic_Text"), L"Vendor sync");
     EXPECT_FALSE(TextOf(L"MeetingList_MeetingDetialTime_Text").empty());
     EXPECT_FALSE(TextOf(L"MeetingList_MeetingDetialCreator_Text").empty());
-    ASSERT_TRUE(WaitForPage(PageMeetingAlert, 6));
+    ASSERT_TRUE(WaitForPage(PageType::MeetingAlert, 6));
     SavePicture("home_alert_before_start_de");
 }
 
@@ -815,7 +817,7 @@ TEST_F(UnreachableRoomTest, PicturesInGerman)
 {
     ASSERT_TRUE(LoadResXml(510));
     SignIn();
-    ASSERT_EQ(CurrentPage(), PageConnectZeradFailed);
+    ASSERT_EQ(CurrentPage(), PageType::ConnectZeradFailed);
     EXPECT_EQ(Find(L"ConnectRoomFailed_DetailContent_Layout"), nullptr) << "the details wait for their button";
     ASSERT_TRUE(Tap(L"ConnectRoomFailed_ShowDetail_Button"));
     SavePicture("home_cannot_connect_details_de");

@@ -66,8 +66,8 @@ TEST_F(KeyboardPagesTest, EachBoxOpensTheKeyboardOnItsOwnPage)
     }
     ASSERT_TRUE(TapControl(lock));
     Settle();
-    ASSERT_EQ(CurrentDialog(), DialogUnlockSettings);
-    CommonDialog* dialog = DialogFactory::GetInstance()->GetCommonDialog(DialogUnlockSettings);
+    ASSERT_EQ(CurrentDialog(), DialogType::UnlockSettings);
+    CommonDialog* dialog = DialogFactory::GetInstance()->GetCommonDialog(DialogType::UnlockSettings);
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(TapControl(dialog->m_pPasswordBox));
     Settle();

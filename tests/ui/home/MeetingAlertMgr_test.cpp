@@ -27,16 +27,16 @@ protected:
         MeetingAlertMgr::Actions a;
         a.isReadyForMeetingAlert = [this] { return ready; };
         a.mostTopPageType = [this] { return mostTop; };
-        a.isCurrentPage = [this](int type) { return currentPage == type; };
+        a.isCurrentPage = [this](PageType type) { return currentPage == type; };
         a.hideCurrentPage = [this] {
             ++hides;
-            currentPage = 3;
+            currentPage = PageType{3};
         };
-        a.showPageOverCurrent = [this](int type) {
+        a.showPageOverCurrent = [this](PageType type) {
             ++shows;
             currentPage = type;
         };
-        a.closeDialog = [this](int type) { closedDialogs.push_back(type); };
+        a.closeDialog = [this](DialogType type) { closedDialogs.push_back(type); };
         a.dismissMeetingAlert = [this] { ++dismissed; };
         a.isRoomBusy = [this] { return busy; };
         a.startBooking = [this](const MeetingItem& m) { started.push_back(m.meetingNumber); };
@@ -73,20 +73,20 @@ protected:
     // The user dismisses the page.
     void Dismiss()
     {
-        if (currentPage == 10)
-            currentPage = 3;
+        if (currentPage == PageType{10})
+            currentPage = PageType{3};
         Alerts()->HideAlertPage();
     }
 
     qbt::ManualClock clock;
     bool ready = true;
     bool busy = false;
-    int mostTop = 0;
-    int currentPage = 3;
+    PageType mostTop = PageType::None;
+    PageType currentPage = PageType::MainPage;
     int hides = 0;
     int shows = 0;
     int dismissed = 0;
-    std::vector<int> closedDialogs;
+    std::vector<DialogType> closedDialogs;
     std::vector<std::string> started;
     std::vector<std::string> joined;
 };
@@ -100,8 +100,8 @@ TEST_F(MeetingAlertMgrTest, RaisedOnceTheStartIsWithinTheLeadTime)
     CheckAt(60); // 9 min 30 s ahead
     EXPECT_TRUE(Live());
     EXPECT_EQ(shows, 1);
-    EXPECT_EQ(currentPage, 10);
-    EXPECT_EQ(closedDialogs, std::vector<int>{30});
+    EXPECT_EQ(currentPage, PageType{10});
+    EXPECT_EQ(closedDialogs, std::vector<DialogType>{DialogType{30}});
     // A live alert that needs no change stops the next check early.
     CheckAt(120);
     EXPECT_EQ(shows, 1);
@@ -251,7 +251,7 @@ TEST_F(MeetingAlertMgrTest, NothingWhileTheRoomIsNotReady)
 
 TEST_F(MeetingAlertMgrTest, OverAnInvitationThePageIsShownWithoutClosingDialogs)
 {
-    mostTop = 16;
+    mostTop = PageType{16};
     SetList({Booking(120)});
     CheckAt(0);
     EXPECT_EQ(shows, 1);
@@ -267,10 +267,10 @@ TEST_F(MeetingAlertMgrTest, ANewListDropsTheAlertOfABookingThatVanishedOrGotChec
     ASSERT_TRUE(Live()); // a booking to check in to
     MeetingItem after = checkIn;
     after.checkInStatus = "1";
-    currentPage = 10;
+    currentPage = PageType{10};
     Alerts()->UpdateMeetingList({after});
     EXPECT_FALSE(Live());
-    EXPECT_EQ(currentPage, 3);
+    EXPECT_EQ(currentPage, PageType{3});
     EXPECT_EQ(dismissed, 1);
 
     SetList({Booking(120)});

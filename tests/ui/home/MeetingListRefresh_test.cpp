@@ -63,7 +63,7 @@ protected:
 TEST_F(DemoMeetingListTest, RefreshMarkRestsWithoutATap)
 {
     SignIn();
-    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
     ASSERT_TRUE(Tap(L"MainPage_MeetList_Button"));
     auto* gif = dynamic_cast<DuiLib::CGifAnimUI*>(Find(L"MeetingList_MeetingListRefresh_Gif"));
     ASSERT_NE(gif, nullptr);
@@ -104,7 +104,7 @@ TEST_F(DemoMeetingListTest, RefreshMarkTurnsForTheRefreshsTimeThenRests)
 TEST_F(DemoMeetingListTest, AtRestTheMarkIsARefreshArrowNotAWaitingSpinner)
 {
     SignIn();
-    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
     ASSERT_TRUE(Tap(L"MainPage_MeetList_Button"));
     auto* gif = dynamic_cast<DuiLib::CGifAnimUI*>(Find(L"MeetingList_MeetingListRefresh_Gif"));
     ASSERT_NE(gif, nullptr);
@@ -132,11 +132,11 @@ TEST_P(DemoDayLateTest, TheMeetingsTabListsTheWholeDay)
 {
     SignIn();
     // The demonstration asks how the device works at its first sign-in.
-    if (CurrentPage() == PageSelectWorkMode) {
+    if (CurrentPage() == PageType::SelectWorkMode) {
         ASSERT_TRUE(Tap(L"SelectWorkMode_HController_Button"));
         RunPumps(40);
     }
-    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
     ASSERT_TRUE(Tap(L"MainPage_MeetList_Button"));
     Settle();
     auto* list = dynamic_cast<DuiLib::CListUI*>(Find(L"MeetingList_MeetingList_List"));

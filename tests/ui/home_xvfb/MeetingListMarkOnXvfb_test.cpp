@@ -55,7 +55,7 @@ protected:
         } else {
             ASSERT_NO_FATAL_FAILURE(SignInOnTheRealClock());
         }
-        ASSERT_EQ(CurrentPage(), PageMainPage);
+        ASSERT_EQ(CurrentPage(), PageType::MainPage);
     }
     // The test account and its boardroom signed in as SignInWithTestAccount does, waiting on the
     // loop's own timers for each answer of the room.
@@ -71,7 +71,7 @@ protected:
         ASSERT_TRUE(Controller()->LoginWithRefreshToken(false));
         ASSERT_TRUE(PumpUntil(
             [this] {
-                return CurrentPage() == PageMainPage && !Store()->GetUpcomingMeetingList().empty() &&
+                return CurrentPage() == PageType::MainPage && !Store()->GetUpcomingMeetingList().empty() &&
                        Room().PendingEventCount() == 0;
             },
             kRealDeadlineMs))

@@ -21,14 +21,14 @@ protected:
     CommonDialog* PairAndAskForTheMeetingPassword()
     {
         RunPumps(20);
-        EXPECT_EQ(CurrentPage(), PagePairingCode);
+        EXPECT_EQ(CurrentPage(), PageType::PairingCode);
         TapKeys(L"kqzprm");
         RunPumps(60);
-        EXPECT_EQ(CurrentPage(), PageMainPage);
+        EXPECT_EQ(CurrentPage(), PageType::MainPage);
         EXPECT_TRUE(JoinOnTheKeyPad(L"86660002222"));
         RunPumps(10);
-        EXPECT_EQ(CurrentDialog(), DialogMeetingPassword);
-        return DialogFactory::GetInstance()->GetCommonDialog(DialogMeetingPassword);
+        EXPECT_EQ(CurrentDialog(), DialogType::MeetingPassword);
+        return DialogFactory::GetInstance()->GetCommonDialog(DialogType::MeetingPassword);
     }
 };
 

@@ -63,7 +63,7 @@ protected:
         link.Deliver(message);
         RunPumps(80);
     }
-    static bool Waiting() { return DialogFactory::GetInstance()->IsDialogShown(DialogConnecting); }
+    static bool Waiting() { return DialogFactory::GetInstance()->IsDialogShown(DialogType::Connecting); }
 
     InMemoryLink link;
     ScopedInMemoryChannel channel{link};
@@ -75,12 +75,12 @@ TEST_F(HostedRoadTest, ALinkThatDropsAndComesBackLeavesTheMeetingAsItWas)
 {
     SendInitInfo();
     SendLoginInfo(L"boardroom@example.invalid");
-    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
     ASSERT_FALSE(Waiting());
     QBTController::GetInstance()->JoinMeeting(L"87770003333");
-    for (int i = 0; i < 10 && CurrentPage() != PageInMeeting; ++i)
+    for (int i = 0; i < 10 && CurrentPage() != PageType::InMeeting; ++i)
         RunPumps(20);
-    ASSERT_EQ(CurrentPage(), PageInMeeting);
+    ASSERT_EQ(CurrentPage(), PageType::InMeeting);
     ASSERT_FALSE(Waiting());
 
     link.listener->OnChannelError();
@@ -93,13 +93,13 @@ TEST_F(HostedRoadTest, ALinkThatDropsAndComesBackLeavesTheMeetingAsItWas)
     RunPumps(4);
     SendInitInfo();
     ASSERT_EQ(IPCConnectMgr::GetInstance()->GetLinkState(), 1);
-    EXPECT_EQ(CurrentPage(), PageInMeeting);
+    EXPECT_EQ(CurrentPage(), PageType::InMeeting);
     EXPECT_EQ(QBTStateMachine::GetInstance()->GetState(), QBTCallState::kInMeeting);
     EXPECT_FALSE(Waiting()) << "nothing is waited for over the meeting";
     SavePicture("hosted_meeting_after_the_link_came_back");
     AdvanceMs(60 * 1000);
     RunPumps(10);
-    EXPECT_EQ(CurrentPage(), PageInMeeting);
+    EXPECT_EQ(CurrentPage(), PageType::InMeeting);
     EXPECT_FALSE(Waiting());
     EXPECT_EQ(std::wstring(Store()->GetStringValue(QBTKeyConstants::RoomEmail)), L"boardroom@example.invalid");
 }
@@ -109,7 +109,7 @@ TEST_F(HostedRoadTest, ARefusedHandOverSaysWhyOnTheSignInPage)
 {
     SendInitInfo();
     SendLoginInfo(L"no-such-room@example.invalid");
-    ASSERT_EQ(CurrentPage(), PageLoginWithEmail);
+    ASSERT_EQ(CurrentPage(), PageType::LoginWithEmail);
     EXPECT_FALSE(Waiting());
     ASSERT_TRUE(Shown(L"Login_InvalidInfo_Label")) << "the refusal is said";
     EXPECT_EQ(TextOf(L"Login_InvalidInfo_Label"), std::wstring(QBTAppUtils::LoadStringFromRes(6302)));
@@ -117,7 +117,7 @@ TEST_F(HostedRoadTest, ARefusedHandOverSaysWhyOnTheSignInPage)
     // A typed sign-in refused next is the wrong password's own line again.
     ASSERT_TRUE(SignInByTyping(L"room-admin@example.invalid", L"not-the-password"));
     RunPumps(40);
-    ASSERT_EQ(CurrentPage(), PageLoginWithEmail);
+    ASSERT_EQ(CurrentPage(), PageType::LoginWithEmail);
     ASSERT_TRUE(Shown(L"Login_InvalidInfo_Label"));
     EXPECT_EQ(TextOf(L"Login_InvalidInfo_Label"), std::wstring(QBTAppUtils::LoadStringFromRes(2165)));
 }

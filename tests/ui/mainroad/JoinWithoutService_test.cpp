@@ -31,7 +31,7 @@ TEST(JoinWithoutAService, NoWaitingDialogForARequestNotSent)
             page->OnMainWindowChar(c);
         EXPECT_TRUE(page->IsJoinEnabled());
         page->OnMainWindowChar(13);
-        EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogConnecting));
+        EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogType::Connecting));
         EXPECT_EQ(DialogFactory::GetInstance()->GetShownCount(), 0);
     }
     qbt_test::TearDownFramework();

@@ -33,14 +33,14 @@ TEST_F(MainRoadTest, PairSignInChooseARoomAndJoinByNumber)
     LogCapture log("mainroad_e2e");
     // ----- First run: the pairing-code page with the on-screen keyboard up
     RunPumps(20);
-    ASSERT_EQ(CurrentPage(), PagePairingCode);
+    ASSERT_EQ(CurrentPage(), PageType::PairingCode);
     ASSERT_TRUE(Shown(L"Keyboard_Key_q"));
     SavePicture("mainroad_e2e_01_pairing_empty");
 
     // A wrong code: refused on the page, the code stays in the cells, Retry offered
     TapKeys(L"abcdef");
     RunPumps(10);
-    EXPECT_EQ(CurrentPage(), PagePairingCode);
+    EXPECT_EQ(CurrentPage(), PageType::PairingCode);
     EXPECT_EQ(TextOf(L"ParingCode_WrongCode_Label"), Res(2377));
     EXPECT_TRUE(Shown(L"ParingCode_Retry_Button"));
     EXPECT_EQ(TextOf(L"ParingCode_SixKey_Label"), L"F");
@@ -57,7 +57,7 @@ TEST_F(MainRoadTest, PairSignInChooseARoomAndJoinByNumber)
     RunPumps(60);
     bool joinOnly = false;
     EXPECT_TRUE(Store()->GetBoolValue(K::Key_IsJoinOnlyMode, joinOnly) && joinOnly);
-    EXPECT_EQ(CurrentPage(), PageMainPage);
+    EXPECT_EQ(CurrentPage(), PageType::MainPage);
 
     // ----- The paired room's main page offers the sign-in entrance on its first tab
     ASSERT_TRUE(Tap(L"MainPage_MeetNow_Button"));
@@ -66,7 +66,7 @@ TEST_F(MainRoadTest, PairSignInChooseARoomAndJoinByNumber)
     EXPECT_FALSE(Shown(L"LoginEntrance_StartTestMeeting_Button"));
     SavePicture("mainroad_e2e_04_sign_in_entrance");
     ASSERT_TRUE(Tap(L"LoginEntrance_SignIn_Button"));
-    ASSERT_EQ(CurrentPage(), PageLoginWithEmail);
+    ASSERT_EQ(CurrentPage(), PageType::LoginWithEmail);
     EXPECT_FALSE(EnabledOf(L"Login_SignIn_Button"));
 
     // A refused password: the page stays, shows why, the password is emptied
@@ -78,7 +78,7 @@ TEST_F(MainRoadTest, PairSignInChooseARoomAndJoinByNumber)
     SavePicture("mainroad_e2e_05_sign_in_filled");
     ASSERT_TRUE(Tap(L"Login_SignIn_Button"));
     RunPumps(20);
-    ASSERT_EQ(CurrentPage(), PageLoginWithEmail);
+    ASSERT_EQ(CurrentPage(), PageType::LoginWithEmail);
     EXPECT_EQ(TextOf(L"Login_InvalidInfo_Label"), Res(2165));
     EXPECT_EQ(TextOf(L"Login_Password_Edit"), L"");
     EXPECT_EQ(TextOf(L"Login_UserName_Edit"), L"room-admin@example.invalid");
@@ -90,7 +90,7 @@ TEST_F(MainRoadTest, PairSignInChooseARoomAndJoinByNumber)
     EXPECT_FALSE(Shown(L"Login_InvalidInfo_Label"));
     PressKey(VK_RETURN);
     RunPumps(20);
-    ASSERT_EQ(CurrentPage(), PageSelectRoom);
+    ASSERT_EQ(CurrentPage(), PageType::SelectRoom);
     // The typed password stays in memory for a reconnect, and on no disk.
     EXPECT_EQ(std::wstring(Store()->GetStringValue(K::Key_Password)), L"sim-test-password");
     SavePicture("mainroad_e2e_07_room_selection");
@@ -98,17 +98,17 @@ TEST_F(MainRoadTest, PairSignInChooseARoomAndJoinByNumber)
     // Sign Out (no lock passcode before a room is chosen) goes back to the e-mail sign-in
     ASSERT_TRUE(Tap(L"SelectRoom_SignOut_Button"));
     RunPumps(10);
-    ASSERT_EQ(CurrentPage(), PageLoginWithEmail);
+    ASSERT_EQ(CurrentPage(), PageType::LoginWithEmail);
     EXPECT_TRUE(Store()->GetStringValue(K::VexaRefreshToken).IsEmpty());
     ASSERT_NO_FATAL_FAILURE(SignInOnThePage());
     RunPumps(20);
-    ASSERT_EQ(CurrentPage(), PageSelectRoom);
+    ASSERT_EQ(CurrentPage(), PageType::SelectRoom);
 
     // The room is chosen with a tap on its row
     ASSERT_NO_FATAL_FAILURE(TapFirstRoomRow());
     RunPumps(80);
     EXPECT_EQ(std::wstring(Store()->GetStringValue(K::RoomEmail)), L"boardroom@example.invalid");
-    EXPECT_EQ(CurrentPage(), PageMainPage);
+    EXPECT_EQ(CurrentPage(), PageType::MainPage);
 
     // ----- The phone tab, then join by number on the key pad of the join tab
     ASSERT_TRUE(Tap(L"MainPage_Phone_Button"));
@@ -129,10 +129,10 @@ TEST_F(MainRoadTest, PairSignInChooseARoomAndJoinByNumber)
     EXPECT_FALSE(EnabledOf(L"JoinMeeting_One_Button"));
     SavePicture("mainroad_e2e_10_join_number");
     ASSERT_TRUE(Tap(L"JoinMeeting_Join_Button"));
-    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogConnecting));
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::Connecting));
     RunPumps(80);
     EXPECT_EQ(QBTStateMachine::GetInstance()->GetState(), 7);
-    EXPECT_EQ(CurrentPage(), PageInMeeting);
+    EXPECT_EQ(CurrentPage(), PageType::InMeeting);
 
     // The room selection asks ahead for the set-up pages' calendars: asked before a room is
     // chosen, the account's calendars come, not a failure.
@@ -148,11 +148,11 @@ TEST_F(MainRoadTest, AFolderThatTakesNoWritesIsSaidOnceAndSignsNothingOut)
     std::filesystem::remove_all(folder);
     std::ofstream(folder) << "not a folder";
     RunPumps(20);
-    ASSERT_EQ(CurrentPage(), PagePairingCode);
+    ASSERT_EQ(CurrentPage(), PageType::PairingCode);
     ASSERT_TRUE(Tap(L"ParingCode_SignIn_Button"));
     ASSERT_NO_FATAL_FAILURE(SignInOnThePage());
     RunPumps(20);
-    ASSERT_EQ(CurrentPage(), PageSelectRoom);
+    ASSERT_EQ(CurrentPage(), PageType::SelectRoom);
     // The account's token could not be kept: said with the folder.
     ASSERT_TRUE(Shown(L"NormalTipsPage_Tips_Label"));
     const std::wstring tip = TextOf(L"NormalTipsPage_Tips_Label");
@@ -165,7 +165,7 @@ TEST_F(MainRoadTest, AFolderThatTakesNoWritesIsSaidOnceAndSignsNothingOut)
     // The room signs in all the same; its own writes fail too and say nothing more.
     ASSERT_NO_FATAL_FAILURE(TapFirstRoomRow());
     RunPumps(80);
-    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
     EXPECT_FALSE(Shown(L"NormalTipsPage_Tips_Label")) << "said once";
     // The working mode set stays in memory.
     EXPECT_FALSE(Store()->SetWorkMode(1));
@@ -179,8 +179,8 @@ TEST_F(MainRoadTest, AFolderThatTakesNoWritesIsSaidOnceAndSignsNothingOut)
         RunPumps(4);
     }
     EXPECT_GE(QBTStateMachine::GetInstance()->GetState(), QBTCallState::kRoomConnected);
-    EXPECT_NE(CurrentPage(), PagePairingCode);
-    EXPECT_NE(CurrentPage(), PageLoginWithEmail);
+    EXPECT_NE(CurrentPage(), PageType::PairingCode);
+    EXPECT_NE(CurrentPage(), PageType::LoginWithEmail);
     EXPECT_FALSE(Store()->GetStringValue(K::VexaRefreshToken).IsEmpty());
     EXPECT_EQ(std::wstring(Store()->GetStringValue(K::RoomEmail)), L"boardroom@example.invalid");
 }

@@ -72,9 +72,9 @@ protected:
     DuiLib::CControlUI* HostSubPage(HomeSubPage which)
     {
         PageController* pages = PageController::GetInstance();
-        if (!pages->IsCurrentPage(PageMainPage))
-            pages->ShowPage(PageMainPage, true, {});
-        auto* main = dynamic_cast<MainPage*>(pages->GetPage(PageMainPage));
+        if (!pages->IsCurrentPage(PageType::MainPage))
+            pages->ShowPage(PageType::MainPage, true, {});
+        auto* main = dynamic_cast<MainPage*>(pages->GetPage(PageType::MainPage));
         if (!main) {
             ADD_FAILURE() << "no main page";
             return nullptr;

@@ -45,13 +45,13 @@ class PairingCodePageTest : public MainRoadTest {
 protected:
     PairingCode* Page() const
     {
-        return dynamic_cast<PairingCode*>(PageController::GetInstance()->GetPage(PagePairingCode));
+        return dynamic_cast<PairingCode*>(PageController::GetInstance()->GetPage(PageType::PairingCode));
     }
     void SetUp() override
     {
         MainRoadTest::SetUp();
         RunPumps(20);
-        ASSERT_EQ(CurrentPage(), PagePairingCode);
+        ASSERT_EQ(CurrentPage(), PageType::PairingCode);
     }
 };
 
@@ -122,28 +122,28 @@ TEST_F(PairingCodePageTest, SixthLetterSendsOnceAndASeventhWaitsUnseen)
 TEST_F(PairingCodePageTest, ExplanationClosesOnTheBackgroundNotOnItsCard)
 {
     ASSERT_TRUE(Tap(L"ParingCode_Info_Button"));
-    ASSERT_EQ(CurrentDialog(), DialogPairingCodeInfo);
+    ASSERT_EQ(CurrentDialog(), DialogType::PairingCodeInfo);
     EXPECT_NE(TextOf(L"PaireCodeInfoDialog_Content_Text").find(L"https://rooms.example.invalid"), std::wstring::npos);
     SavePicture("mainroad_pairing_info_dialog");
     ASSERT_TRUE(Tap(L"ParingCodeInfoDialog_Content_Layout"));
-    EXPECT_EQ(CurrentDialog(), DialogPairingCodeInfo);
+    EXPECT_EQ(CurrentDialog(), DialogType::PairingCodeInfo);
     // The background around the card: its top left corner.
     TapAt(POINT{20, 20});
-    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
     ASSERT_TRUE(Tap(L"ParingCode_Info_Button"));
     ASSERT_TRUE(Tap(L"PaireCodeInfoDialog_Close_Button"));
-    EXPECT_EQ(CurrentDialog(), 0);
-    EXPECT_EQ(CurrentPage(), PagePairingCode);
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
+    EXPECT_EQ(CurrentPage(), PageType::PairingCode);
 }
 
 TEST_F(PairingCodePageTest, SignInWithEmailInsteadReplacesThePage)
 {
     ASSERT_TRUE(Tap(L"ParingCode_SignIn_Button"));
-    EXPECT_EQ(CurrentPage(), PageLoginWithEmail);
-    EXPECT_EQ(PageController::GetInstance()->GetPage(PagePairingCode), nullptr);
+    EXPECT_EQ(CurrentPage(), PageType::LoginWithEmail);
+    EXPECT_EQ(PageController::GetInstance()->GetPage(PageType::PairingCode), nullptr);
     // Back returns to a fresh pairing page on a standalone controller.
     ASSERT_TRUE(Tap(L"Login_Back_ButtonLayout"));
-    EXPECT_EQ(CurrentPage(), PagePairingCode);
+    EXPECT_EQ(CurrentPage(), PageType::PairingCode);
     EXPECT_EQ(Page()->GetCode(), L"");
 }
 
@@ -155,9 +155,9 @@ protected:
     {
         MainRoadTest::SetUp();
         RunPumps(20);
-        PageController::GetInstance()->ShowPage(PageLoginWithEmail, true, {});
+        PageController::GetInstance()->ShowPage(PageType::LoginWithEmail, true, {});
         Settle();
-        ASSERT_EQ(CurrentPage(), PageLoginWithEmail);
+        ASSERT_EQ(CurrentPage(), PageType::LoginWithEmail);
     }
     void Fill(const std::wstring& address, const std::wstring& password)
     {
@@ -201,7 +201,7 @@ TEST_F(SignInPageTest, SignInOnlyForAPlausibleAddressAndAPassword)
     // Enter in the password with Sign In disabled sends nothing
     PressKey(VK_RETURN);
     RunPumps(5);
-    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
 }
 
 TEST_F(SignInPageTest, PasswordGoesAsTypedAndStaysInMemoryUntilSignOut)
@@ -212,7 +212,7 @@ TEST_F(SignInPageTest, PasswordGoesAsTypedAndStaysInMemoryUntilSignOut)
     EXPECT_EQ(std::wstring(Store()->GetStringValue(K::Key_WorkEmail)), L"room-admin@example.invalid");
     EXPECT_EQ(std::wstring(Store()->GetStringValue(K::Key_Password)), L" sim-test-password ");
     RunPumps(20);
-    EXPECT_EQ(CurrentPage(), PageLoginWithEmail);
+    EXPECT_EQ(CurrentPage(), PageType::LoginWithEmail);
     EXPECT_TRUE(Shown(L"Login_InvalidInfo_Label"));
     EXPECT_EQ(TextOf(L"Login_UserName_Edit"), L"  room-admin@example.invalid ");
 
@@ -220,7 +220,7 @@ TEST_F(SignInPageTest, PasswordGoesAsTypedAndStaysInMemoryUntilSignOut)
     TypeText(L"sim-test-password");
     PressKey(VK_RETURN);
     RunPumps(20);
-    EXPECT_EQ(CurrentPage(), PageSelectRoom);
+    EXPECT_EQ(CurrentPage(), PageType::SelectRoom);
     EXPECT_EQ(std::wstring(Store()->GetStringValue(K::Key_Password)), L"sim-test-password");
 }
 
@@ -255,14 +255,14 @@ TEST_F(SignInPageTest, LaunchAddressFillsTheUserNameOnlyWhenPlausible)
 
 TEST_F(SignInPageTest, ErrorParameterAndBackTarget)
 {
-    PageController::GetInstance()->ShowPage(PageSelectRoom, true, {});
-    PageController::GetInstance()->ShowPage(PageLoginWithEmail, true, L"A message handed over with the show");
+    PageController::GetInstance()->ShowPage(PageType::SelectRoom, true, {});
+    PageController::GetInstance()->ShowPage(PageType::LoginWithEmail, true, L"A message handed over with the show");
     Settle();
     EXPECT_EQ(TextOf(L"Login_InvalidInfo_Label"), L"A message handed over with the show");
     SavePicture("mainroad_sign_in_message");
     Store()->SetBoolValue(true, K::Key_IsJoinOnlyMode);
     ASSERT_TRUE(Tap(L"Login_Back_ButtonLayout"));
-    EXPECT_EQ(CurrentPage(), PageMainPage);
+    EXPECT_EQ(CurrentPage(), PageType::MainPage);
 }
 
 class DomainSignInTest : public SignInPageTest {
@@ -276,8 +276,8 @@ protected:
 TEST_F(DomainSignInTest, HiddenDomainFieldTakesOnlyHostsOrHttpsAddresses)
 {
     // Fresh page: the domain field is looked up in domain mode.
-    PageController::GetInstance()->ShowPage(PageSelectRoom, true, {});
-    PageController::GetInstance()->ShowPage(PageLoginWithEmail, true, {});
+    PageController::GetInstance()->ShowPage(PageType::SelectRoom, true, {});
+    PageController::GetInstance()->ShowPage(PageType::LoginWithEmail, true, {});
     Settle();
     EXPECT_FALSE(Shown(L"Login_Domain_Edit"));
     DuiLib::CControlUI* title = Find(L"Login_SignIn_Title");
@@ -300,7 +300,7 @@ TEST_F(DomainSignInTest, HiddenDomainFieldTakesOnlyHostsOrHttpsAddresses)
     PressKey(VK_RETURN);
     EXPECT_EQ(std::wstring(Store()->GetStringValue(K::kConfWebServer)), L"https://eu.rooms.example.com");
     EXPECT_FALSE(Shown(L"Login_Domain_Edit"));
-    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogNormalTip));
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::NormalTip));
 }
 
 // ----- Room selection ---------------------------------------------------------------------------
@@ -325,13 +325,13 @@ protected:
     void ShowRooms(const std::vector<RoomListEntry>& rooms)
     {
         Store()->SetRoomList(rooms);
-        PageController::GetInstance()->ShowPage(PageSelectRoom, true, {});
+        PageController::GetInstance()->ShowPage(PageType::SelectRoom, true, {});
         Settle();
-        ASSERT_EQ(CurrentPage(), PageSelectRoom);
+        ASSERT_EQ(CurrentPage(), PageType::SelectRoom);
     }
     SelectRoom* Page() const
     {
-        return dynamic_cast<SelectRoom*>(PageController::GetInstance()->GetPage(PageSelectRoom));
+        return dynamic_cast<SelectRoom*>(PageController::GetInstance()->GetPage(PageType::SelectRoom));
     }
 };
 
@@ -340,7 +340,7 @@ TEST_F(RoomSelectionTest, SearchAppearsOnlyWhenTheRowsDoNotFit)
     ShowRooms(ManyRooms(9)); // 9 x 96 = 864 < 1080 - 165
     EXPECT_FALSE(Shown(L"SelectRoom_Search_Edit"));
     EXPECT_FALSE(Shown(L"SelectRoom_AddRoom_Button"));
-    PageController::GetInstance()->ShowPage(PageLoginWithEmail, true, {});
+    PageController::GetInstance()->ShowPage(PageType::LoginWithEmail, true, {});
     ShowRooms(ManyRooms(10)); // 960 >= 915
     ASSERT_TRUE(Shown(L"SelectRoom_Search_Edit"));
     EXPECT_FALSE(Shown(L"SelectRoom_Clear_Button"));
@@ -384,26 +384,26 @@ TEST_F(RoomSelectionTest, SignOutWaitsForTheLockPasscode)
     Store()->SetStringValue(K::VexaRefreshToken, L"token");
     ShowRooms(ManyRooms(2));
     ASSERT_TRUE(Tap(L"SelectRoom_SignOut_Button"));
-    EXPECT_EQ(CurrentDialog(), DialogConfirmPasscode);
-    EXPECT_EQ(CurrentPage(), PageSelectRoom);
+    EXPECT_EQ(CurrentDialog(), DialogType::ConfirmPasscode);
+    EXPECT_EQ(CurrentPage(), PageType::SelectRoom);
     EXPECT_TRUE(Page()->IsSignOutPending());
     EXPECT_FALSE(Store()->GetStringValue(K::VexaRefreshToken).IsEmpty());
     SavePicture("mainroad_room_selection_sign_out_passcode");
 
     // Cancelled: everything stays as it was.
-    DialogFactory::GetInstance()->CloseDialog(DialogConfirmPasscode);
+    DialogFactory::GetInstance()->CloseDialog(DialogType::ConfirmPasscode);
     Settle();
-    EXPECT_EQ(CurrentPage(), PageSelectRoom);
+    EXPECT_EQ(CurrentPage(), PageType::SelectRoom);
     EXPECT_FALSE(Store()->GetStringValue(K::VexaRefreshToken).IsEmpty());
 
     // The right code typed into the dialog: the room signs out and the pairing page shows.
     ASSERT_TRUE(Tap(L"SelectRoom_SignOut_Button"));
-    ASSERT_TRUE(EnterPasscodeInDialog(DialogConfirmPasscode, L"482913"));
+    ASSERT_TRUE(EnterPasscodeInDialog(DialogType::ConfirmPasscode, L"482913"));
     RunPumps(4);
-    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogConfirmPasscode));
+    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogType::ConfirmPasscode));
     EXPECT_TRUE(Store()->GetStringValue(K::VexaRefreshToken).IsEmpty());
-    EXPECT_EQ(CurrentPage(), PagePairingCode);
-    EXPECT_EQ(PageController::GetInstance()->GetPage(PageSelectRoom), nullptr) << "the room list is gone";
+    EXPECT_EQ(CurrentPage(), PageType::PairingCode);
+    EXPECT_EQ(PageController::GetInstance()->GetPage(PageType::SelectRoom), nullptr) << "the room list is gone";
 }
 
 TEST_F(RoomSelectionTest, AddRoomClearsTheSetUpState)
@@ -413,7 +413,7 @@ TEST_F(RoomSelectionTest, AddRoomClearsTheSetUpState)
     Store()->SetStringValue(K::RoomEmail, L"old@example.invalid");
     ShowRooms(ManyRooms(2));
     ASSERT_TRUE(Tap(L"SelectRoom_AddRoom_Button"));
-    EXPECT_EQ(CurrentPage(), PageAddNewRoom);
+    EXPECT_EQ(CurrentPage(), PageType::AddNewRoom);
     EXPECT_TRUE(Store()->GetStringValue(K::Key_NewCreatedRoomName).IsEmpty());
     EXPECT_TRUE(Store()->GetStringValue(K::RoomEmail).IsEmpty());
 }
@@ -453,11 +453,11 @@ TEST_F(JoinPageTest, TypedNumbersAndLinkNames)
     SavePicture("mainroad_join_long_link_name");
 
     // Nothing is typed while the meeting-password dialog is open
-    DialogFactory::GetInstance()->ShowDialog(DialogMeetingPassword, {.closeCurrent = true, .force = true}, {});
+    DialogFactory::GetInstance()->ShowDialog(DialogType::MeetingPassword, {.closeCurrent = true, .force = true}, {});
     Settle();
     TypeText(L"\b");
     EXPECT_EQ(m_page->GetJoinText().size(), 40u);
-    DialogFactory::GetInstance()->CloseDialog(DialogMeetingPassword);
+    DialogFactory::GetInstance()->CloseDialog(DialogType::MeetingPassword);
 }
 
 TEST_F(JoinPageTest, EnterJoinsALinkNameUnformatted)
@@ -465,7 +465,7 @@ TEST_F(JoinPageTest, EnterJoinsALinkNameUnformatted)
     TypeText(L"Dana.Reyes");
     PressKey(VK_RETURN);
     TypeText(L"\r");
-    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogConnecting));
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::Connecting));
     EXPECT_EQ(std::wstring(Store()->GetStringValue(K::Key_MeetingNumberLastInput)), L"dana.reyes");
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingType), 0);
 }
@@ -515,7 +515,7 @@ TEST_F(JoinPageTest, HistoryPopUpOnItsOwnWindowJoinsTheChosenMeeting)
     Settle();
     EXPECT_TRUE(sawPopup);
     EXPECT_EQ(m_page->GetJoinText(), L"81234567890");
-    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogConnecting));
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::Connecting));
 }
 
 // ----- Sign-in entrance -------------------------------------------------------------------------
@@ -527,7 +527,7 @@ TEST_F(MainRoadTest, SignInEntranceHidesTheTestMeetingAndOpensTheSignInPage)
     EXPECT_EQ(TextOf(L"LoginEntrance_Welcome_Label"), MainRoadPagesRes(2266));
     EXPECT_FALSE(Shown(L"LoginEntrance_StartTestMeeting_Button"));
     ASSERT_TRUE(Tap(L"LoginEntrance_SignIn_Button"));
-    EXPECT_EQ(CurrentPage(), PageLoginWithEmail);
+    EXPECT_EQ(CurrentPage(), PageType::LoginWithEmail);
     EXPECT_FALSE(Shown(L"Login_InvalidInfo_Label"));
 }
 

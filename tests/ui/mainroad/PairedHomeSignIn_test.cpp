@@ -30,21 +30,21 @@ protected:
     void PairSignInAndChooseTheRoom(const std::function<void()>& whilePaired = {})
     {
         RunPumps(20);
-        ASSERT_EQ(CurrentPage(), PagePairingCode);
+        ASSERT_EQ(CurrentPage(), PageType::PairingCode);
         TapKeys(L"kqzprm");
         RunPumps(60);
         ASSERT_TRUE(Flag(K::Key_IsJoinOnlyMode));
-        ASSERT_EQ(CurrentPage(), PageMainPage);
+        ASSERT_EQ(CurrentPage(), PageType::MainPage);
         if (whilePaired) {
             ASSERT_NO_FATAL_FAILURE(whilePaired());
         }
 
         ASSERT_NE(HostSubPage(HomeSubPage::LoginEntrance), nullptr);
         ASSERT_TRUE(Tap(L"LoginEntrance_SignIn_Button"));
-        ASSERT_EQ(CurrentPage(), PageLoginWithEmail);
+        ASSERT_EQ(CurrentPage(), PageType::LoginWithEmail);
         ASSERT_NO_FATAL_FAILURE(SignInOnThePage());
         RunPumps(20);
-        ASSERT_EQ(CurrentPage(), PageSelectRoom);
+        ASSERT_EQ(CurrentPage(), PageType::SelectRoom);
         ASSERT_NO_FATAL_FAILURE(TapFirstRoomRow());
     }
 };
@@ -53,20 +53,20 @@ TEST_F(PairedHomeSignInTest, TheChosenRoomSignsInThroughTheRoomApplication)
 {
     ASSERT_NO_FATAL_FAILURE(PairSignInAndChooseTheRoom());
     RunPumps(80);
-    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogConnecting)) << "no wait left spinning";
-    EXPECT_EQ(CurrentDialog(), 0);
-    EXPECT_EQ(CurrentPage(), PageMainPage);
+    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogType::Connecting)) << "no wait left spinning";
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
+    EXPECT_EQ(CurrentPage(), PageType::MainPage);
     EXPECT_EQ(std::wstring(Store()->GetStringValue(K::RoomEmail)), L"boardroom@example.invalid");
     EXPECT_FALSE(Flag(K::Key_IsJoinOnlyMode));
     EXPECT_TRUE(Flag(K::LockSetting));
     EXPECT_GE(QBTStateMachine::GetInstance()->GetState(), QBTCallState::kRoomConnected);
     SavePicture("mainroad_paired_home_signed_in");
     // The picture is of the signed-in room's home, not of a wait or the room list.
-    EXPECT_EQ(CurrentPage(), PageMainPage);
+    EXPECT_EQ(CurrentPage(), PageType::MainPage);
 
     // Well past the sign-in wait's bound nothing falls back to the room list.
     RunPumps(1000);
-    EXPECT_EQ(CurrentPage(), PageMainPage);
+    EXPECT_EQ(CurrentPage(), PageType::MainPage);
 }
 
 // The demonstration's room, whose web settings give the phone tab its six countries.
@@ -86,7 +86,7 @@ TEST_F(PairedDemoSignInTest, ThePhoneTabCallsOutAfterTheSignIn)
         Settle();
     }));
     RunPumps(80);
-    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
     ASSERT_TRUE(Tap(L"MainPage_Phone_Button"));
     Settle();
     EXPECT_EQ(Store()->GetCallInNumberList().size(), 6u);
@@ -108,8 +108,8 @@ TEST_F(PairedHomeRefusedHandOverTest, ARefusalShowsItsReason)
 {
     ASSERT_NO_FATAL_FAILURE(PairSignInAndChooseTheRoom());
     RunPumps(80);
-    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogConnecting));
-    ASSERT_EQ(CurrentDialog(), DialogSignInFailed);
+    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogType::Connecting));
+    ASSERT_EQ(CurrentDialog(), DialogType::SignInFailed);
     // The dialog in the picture names the refusal's code.
     EXPECT_NE(TextOf(L"CommonDialog_Message").find(L"5000"), std::wstring::npos)
         << Bsx::WideToUtf8(TextOf(L"CommonDialog_Message"));

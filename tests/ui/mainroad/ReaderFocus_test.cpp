@@ -45,7 +45,7 @@ protected:
     {
         DuiLib::CControlUI* focus = Focused();
         ASSERT_NE(focus, nullptr) << when << ": nothing has the focus";
-        DuiLib::CControlUI* home = PageController::GetInstance()->GetPage(PageMainPage);
+        DuiLib::CControlUI* home = PageController::GetInstance()->GetPage(PageType::MainPage);
         bool inside = false;
         for (DuiLib::CControlUI* c = focus; c; c = c->GetParent())
             inside = inside || c == home;
@@ -65,10 +65,10 @@ protected:
     void PairAndDecline()
     {
         RunPumps(20);
-        ASSERT_EQ(CurrentPage(), PagePairingCode);
+        ASSERT_EQ(CurrentPage(), PageType::PairingCode);
         TapKeys(L"kqzprm");
         RunPumps(60);
-        ASSERT_EQ(CurrentPage(), PageMainPage);
+        ASSERT_EQ(CurrentPage(), PageType::MainPage);
         DuiLib::CControlUI* before = nullptr;
         if (ReaderListens()) {
             ASSERT_NO_FATAL_FAILURE(ExpectTheFocusOnTheHomePage("after pairing"));
@@ -81,11 +81,11 @@ protected:
         QAccClearLastEvents();
         ASSERT_TRUE(Room().RingCallerNow(0));
         RunPumps(5);
-        ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+        ASSERT_EQ(MostTopPage(), PageType::ReceiveRoomInvitation);
         AdvanceMs(RingingTapGuard::kSettleMs);
         ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_Decline_Button"));
         RunPumps(5);
-        ASSERT_EQ(MostTopPage(), 0);
+        ASSERT_EQ(MostTopPage(), PageType{0});
         if (ReaderListens()) {
             ASSERT_NO_FATAL_FAILURE(ExpectTheFocusOnTheHomePage("after the invitation was declined"));
             EXPECT_EQ(Focused(), before) << "the focus did not come back to the Join tab; it is on "
@@ -108,7 +108,7 @@ TEST_F(ReaderFocusTest, LeavingAMeetingTellsWhereTheFocusIsOnTheHomePage)
     RunPumps(20);
     TapKeys(L"kqzprm");
     RunPumps(60);
-    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
     ASSERT_TRUE(Tap(L"MainPage_JoinMeeting_Button"));
     Settle();
     for (const wchar_t* key :
@@ -116,9 +116,9 @@ TEST_F(ReaderFocusTest, LeavingAMeetingTellsWhereTheFocusIsOnTheHomePage)
         ASSERT_TRUE(Tap(std::wstring(L"JoinMeeting_") + key + L"_Button"));
     ASSERT_TRUE(Tap(L"JoinMeeting_Join_Button"));
     RunPumps(80);
-    ASSERT_EQ(CurrentPage(), PageInMeeting);
+    ASSERT_EQ(CurrentPage(), PageType::InMeeting);
     // The scenario's caller rings meanwhile: declined.
-    if (MostTopPage() == PageReceiveRoomInvitation) {
+    if (MostTopPage() == PageType::ReceiveRoomInvitation) {
         AdvanceMs(RingingTapGuard::kSettleMs);
         ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_Decline_Button"));
     }
@@ -171,7 +171,7 @@ TEST_F(ReaderFocusTest, LeavingAMeetingTellsWhereTheFocusIsOnTheHomePage)
 TEST_F(ReaderFocusTest, TheWindowGettingTheKeyboardPutsTheFocusOnTheFirstPage)
 {
     RunPumps(20);
-    ASSERT_EQ(CurrentPage(), PagePairingCode);
+    ASSERT_EQ(CurrentPage(), PageType::PairingCode);
     ASSERT_EQ(Focused(), nullptr);
     StartAReader();
     (void)win::SendMessage(Window()->GetHWND(), WM_KILLFOCUS, 0, 0);
@@ -180,7 +180,7 @@ TEST_F(ReaderFocusTest, TheWindowGettingTheKeyboardPutsTheFocusOnTheFirstPage)
     RunPumps(3);
     DuiLib::CControlUI* focus = Focused();
     ASSERT_NE(focus, nullptr) << "the window got the keyboard and nothing has the focus";
-    DuiLib::CControlUI* page = PageController::GetInstance()->GetPage(PagePairingCode);
+    DuiLib::CControlUI* page = PageController::GetInstance()->GetPage(PageType::PairingCode);
     bool inside = false;
     for (DuiLib::CControlUI* c = focus; c; c = c->GetParent())
         inside = inside || c == page;
@@ -202,7 +202,7 @@ TEST_F(ReaderFocusTest, TabLeavesARefusedCodeAndSendsNothing)
 {
     StartAReader();
     RunPumps(20);
-    ASSERT_EQ(CurrentPage(), PagePairingCode);
+    ASSERT_EQ(CurrentPage(), PageType::PairingCode);
     TapKeys(L"abcdef");
     RunPumps(10);
     ASSERT_TRUE(Shown(L"ParingCode_WrongCode_Label"));
@@ -241,19 +241,19 @@ TEST_F(ReaderFocusTest, AClosingDialogGivesTheFocusBackToItsOpener)
 {
     StartAReader();
     RunPumps(20);
-    ASSERT_EQ(CurrentPage(), PagePairingCode);
+    ASSERT_EQ(CurrentPage(), PageType::PairingCode);
     DuiLib::CControlUI* info = Find(L"ParingCode_Info_Button");
     ASSERT_NE(info, nullptr);
     Window()->GetPaintManager()->SetFocus(info);
     TypeKey(VK_RETURN);
     RunPumps(3);
-    ASSERT_EQ(CurrentDialog(), DialogPairingCodeInfo);
+    ASSERT_EQ(CurrentDialog(), DialogType::PairingCodeInfo);
     DuiLib::CControlUI* inside = Focused();
     ASSERT_NE(inside, nullptr) << "the dialog took no focus";
     ASSERT_NE(inside, info);
     TypeKey(VK_RETURN); // its first control closes it
     RunPumps(3);
-    ASSERT_EQ(CurrentDialog(), 0) << "Enter on " << Bsx::WideToUtf8(inside->GetName());
+    ASSERT_EQ(CurrentDialog(), DialogType{0}) << "Enter on " << Bsx::WideToUtf8(inside->GetName());
     EXPECT_EQ(Focused(), info) << "the focus is on "
                                << (Focused() ? Bsx::WideToUtf8(Focused()->GetName()) : std::string("nothing"));
 }
@@ -266,7 +266,7 @@ TEST_F(ReaderFocusTest, TypedDigitsAreReadBackByTheNumberLine)
     RunPumps(20);
     TapKeys(L"kqzprm");
     RunPumps(60);
-    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
     struct Tab {
         const wchar_t* tab;
         const wchar_t* line;
@@ -306,20 +306,20 @@ TEST_F(ReaderFocusTest, TheFocusIsNeverLeftNowhere)
     RunPumps(20);
     TapKeys(L"kqzprm");
     RunPumps(60);
-    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
     RunPumps(5);
     ASSERT_NE(Focused(), nullptr);
 
     // A dialog comes and the key comes before the screen settled.
-    DialogFactory::GetInstance()->ShowDialog(DialogConfirmPasscode, {.force = true}, {});
+    DialogFactory::GetInstance()->ShowDialog(DialogType::ConfirmPasscode, {.force = true}, {});
     TypeKey(VK_DOWN);
     DuiLib::CControlUI* focus = Focused();
     ASSERT_NE(focus, nullptr) << "the key found nothing focused";
     bool inDialog = false;
     for (DuiLib::CControlUI* c = focus; c; c = c->GetParent())
-        inDialog = inDialog || c == DialogFactory::GetInstance()->GetDialog(DialogConfirmPasscode);
+        inDialog = inDialog || c == DialogFactory::GetInstance()->GetDialog(DialogType::ConfirmPasscode);
     EXPECT_TRUE(inDialog) << Bsx::WideToUtf8(focus->GetName());
-    DialogFactory::GetInstance()->CloseDialog(DialogConfirmPasscode);
+    DialogFactory::GetInstance()->CloseDialog(DialogType::ConfirmPasscode);
     AdvanceMs(300);
 
     // The focused control hidden by its page's own doing.

@@ -30,10 +30,10 @@ TEST_P(SignInSizes, WelcomeLineWholeAndSignInClearOfTheKeyboard)
     const SIZE client = Window()->GetPaintManager()->GetClientSize();
     const RECT window{0, 0, client.cx, client.cy};
     RunPumps(20);
-    ASSERT_EQ(CurrentPage(), PagePairingCode);
+    ASSERT_EQ(CurrentPage(), PageType::PairingCode);
     TapKeys(L"kqzprm");
     RunPumps(60);
-    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
     ASSERT_NE(HostSubPage(HomeSubPage::LoginEntrance), nullptr);
     SavePicture(std::string("signin_sizes_") + GetParam().name + "_entrance");
     auto* welcome = dynamic_cast<DuiLib::CLabelUI*>(Find(L"LoginEntrance_Welcome_Label"));
@@ -48,7 +48,7 @@ TEST_P(SignInSizes, WelcomeLineWholeAndSignInClearOfTheKeyboard)
                 entranceButton->GetPos().left + entranceButton->GetPos().right, 4);
 
     ASSERT_TRUE(Tap(L"LoginEntrance_SignIn_Button"));
-    ASSERT_EQ(CurrentPage(), PageLoginWithEmail);
+    ASSERT_EQ(CurrentPage(), PageType::LoginWithEmail);
     ASSERT_TRUE(Tap(L"Login_UserName_Edit"));
     RunPumps(2);
     kbd::OnScreenKeyboard& keyboard = kbd::OnScreenKeyboard::Get();
@@ -68,7 +68,7 @@ TEST_P(SignInSizes, WelcomeLineWholeAndSignInClearOfTheKeyboard)
     }
     ASSERT_TRUE(Tap(L"Login_SignIn_Button"));
     RunPumps(20);
-    EXPECT_EQ(CurrentPage(), PageSelectRoom);
+    EXPECT_EQ(CurrentPage(), PageType::SelectRoom);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SignInSizes,

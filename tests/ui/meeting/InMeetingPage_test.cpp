@@ -125,9 +125,9 @@ TEST_F(InMeetingPage, APaneThatGoesUnderTheInvitePageLeavesThePanelToIt)
     for (const bool call : {false, true}) {
         SCOPED_TRACE(call ? "a call over the invite page" : "the invite page on top");
         page->ShowMeetingInformation();
-        pages->ShowPage(PageInvitePage, false, {});
+        pages->ShowPage(PageType::InvitePage, false, {});
         if (call)
-            pages->ShowPage(PageSipInCall, false, {});
+            pages->ShowPage(PageType::SipInCall, false, {});
         Settle();
         page->HideMeetingDialogs();
         Settle();
@@ -137,10 +137,10 @@ TEST_F(InMeetingPage, APaneThatGoesUnderTheInvitePageLeavesThePanelToIt)
             pages->HideCurrentPage();
             EXPECT_FALSE(page->GetMainPanel()->IsOwnEnabled());
         }
-        ASSERT_EQ(CurrentPage(), PageInvitePage);
+        ASSERT_EQ(CurrentPage(), PageType::InvitePage);
         pages->HideCurrentPage();
         Settle();
-        EXPECT_EQ(CurrentPage(), PageInMeeting);
+        EXPECT_EQ(CurrentPage(), PageType::InMeeting);
         EXPECT_TRUE(PanelEnabled());
     }
 }
@@ -329,15 +329,15 @@ TEST_F(InMeetingPage, TheHostsRequestsFollowTheirRules)
     DialogFactory* factory = DialogFactory::GetInstance();
     // A participant who is neither host nor co-host asks nothing of the room.
     Post(QBTNotificationId::HostAsksStartVideo, 6144);
-    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
     // A withdrawn second-kind request closes only its own dialog.
     Store()->meetingAudioStatus.muted = true;
     Post(QBTNotificationId::HostAsksUnmute, 0, 1);
-    EXPECT_TRUE(factory->IsDialogShown(DialogHostAskUnmute));
+    EXPECT_TRUE(factory->IsDialogShown(DialogType::HostAskUnmute));
     Post(QBTNotificationId::HostAsksUnmute, 1, 0);
-    EXPECT_TRUE(factory->IsDialogShown(DialogHostAskUnmute));
+    EXPECT_TRUE(factory->IsDialogShown(DialogType::HostAskUnmute));
     Post(QBTNotificationId::HostAsksUnmute, 0, 0);
-    EXPECT_FALSE(factory->IsDialogShown(DialogHostAskUnmute));
+    EXPECT_FALSE(factory->IsDialogShown(DialogType::HostAskUnmute));
 }
 
 TEST_F(InMeetingPage, RecordingChoices)
@@ -348,25 +348,25 @@ TEST_F(InMeetingPage, RecordingChoices)
 
     Store()->meetingOptionFlags = {0, 1, 0, 0, 0, 1};
     page->OnRecordingClicked(); // not allowed: nothing
-    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
 
     Store()->meetingOptionFlags = {1, 1, 0, 0, 0, 1};
     page->OnRecordingClicked(); // recording runs: the room asks before it stops
-    EXPECT_EQ(CurrentDialog(), DialogRecordingConfirm);
-    CommonDialog* confirm = factory->GetCommonDialog(DialogRecordingConfirm);
+    EXPECT_EQ(CurrentDialog(), DialogType::RecordingConfirm);
+    CommonDialog* confirm = factory->GetCommonDialog(DialogType::RecordingConfirm);
     ASSERT_NE(confirm, nullptr);
     EXPECT_EQ(confirm->m_pTitle->GetText(), LoadStringFromRes(2553));
     if (std::getenv("QBT_TEST_UI_TABLE") == nullptr) { // the English table: its wording is known here
         EXPECT_NE(confirm->m_pTitle->GetText().find(L"Stop recording"), std::wstring::npos)
             << "its second button stops the recording";
     }
-    factory->CloseDialog(DialogRecordingConfirm);
+    factory->CloseDialog(DialogType::RecordingConfirm);
 
     Store()->meetingOptionFlags = {1, 0, 0, 0, 0, 1};
     Store()->meetingInfo.meetingFlags[0] = 1; // unset options, a flagged meeting of another kind
     page->OnRecordingClicked();
-    EXPECT_EQ(CurrentDialog(), DialogRecordingEmailInput);
-    factory->CloseDialog(DialogRecordingEmailInput);
+    EXPECT_EQ(CurrentDialog(), DialogType::RecordingEmailInput);
+    factory->CloseDialog(DialogType::RecordingEmailInput);
 
     // A failed address result forgets the address; a good one starts the recording.
     Store()->SetStringValue(K::Key_RecordingNotificationEmail, L"room@example.invalid");
@@ -381,7 +381,7 @@ TEST_F(InMeetingPage, RecordingChoices)
     // The notice tells how the address fared, with the number in place.
     Store()->SetIntValue(7, K::Key_SetCloudRecordingNotificationEmailResult);
     Post(QBTNotificationId::RecordingEmailChanged);
-    EXPECT_EQ(CurrentDialog(), DialogRecordingEmailNotice);
+    EXPECT_EQ(CurrentDialog(), DialogType::RecordingEmailNotice);
 }
 
 TEST_F(InMeetingPage, VolumeStepsStopAtTheEnds)
@@ -418,7 +418,7 @@ TEST_F(InMeetingPage, LockedMeetingInvitesThroughTheUnlockDialog)
     ASSERT_TRUE(JoinMeeting());
     Store()->SetBoolValue(true, K::Key_MeetingLockStatus);
     ASSERT_TRUE(Tap(L"InMeeting_Invite_Button"));
-    EXPECT_EQ(CurrentDialog(), DialogUnlockMeetingToInvite);
+    EXPECT_EQ(CurrentDialog(), DialogType::UnlockMeetingToInvite);
     EXPECT_EQ(CurrentPage(), InMeeting::kPageType);
 }
 

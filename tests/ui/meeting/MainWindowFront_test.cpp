@@ -15,7 +15,7 @@ TEST_F(MeetingAppTest, TheMeetingPageBringsTheMainWindowToTheFront)
     ASSERT_TRUE(SignInWithTestAccount());
     const int raisedBefore = window->RaiseCount();
     ASSERT_TRUE(JoinMeeting());
-    EXPECT_EQ(CurrentPage(), PageInMeeting);
+    EXPECT_EQ(CurrentPage(), PageType::InMeeting);
     EXPECT_GT(window->RaiseCount(), raisedBefore);
 }
 

@@ -26,12 +26,12 @@ protected:
     {
         ASSERT_TRUE(Tap(L"InMeeting_StartRecording_Button"));
         RunPumps(4);
-        ASSERT_EQ(CurrentDialog(), DialogRecordingConfirm);
-        CommonDialog* confirm = DialogFactory::GetInstance()->GetCommonDialog(DialogRecordingConfirm);
+        ASSERT_EQ(CurrentDialog(), DialogType::RecordingConfirm);
+        CommonDialog* confirm = DialogFactory::GetInstance()->GetCommonDialog(DialogType::RecordingConfirm);
         ASSERT_NE(confirm, nullptr);
         ASSERT_TRUE(TapControl(stop ? confirm->m_pSecondButton : confirm->m_pFirstButton));
         RunPumps(10);
-        EXPECT_EQ(CurrentDialog(), 0);
+        EXPECT_EQ(CurrentDialog(), DialogType{0});
         EXPECT_EQ(Room().IsRecording(), !stop);
         EXPECT_EQ(TextOf(L"InMeeting_StartRecording_Label"), LoadStringFromRes(stop ? 2543 : 2552));
     }
@@ -84,10 +84,10 @@ TEST_F(MeetingRoad, JoinMuteStopVideoRecordAndLeave)
     EXPECT_FALSE(PanelEnabled());
     SavePicture("meeting_leave_dialog_attendee");
     ASSERT_TRUE(Tap(L"LeaveMeeting_Button"));
-    EXPECT_EQ(CurrentDialog(), 0); // the waiting dialog is not a current type of its own
+    EXPECT_EQ(CurrentDialog(), DialogType{0}); // the waiting dialog is not a current type of its own
     RunPumps(40);
     EXPECT_NE(CurrentPage(), InMeeting::kPageType);
-    EXPECT_EQ(DialogFactory::GetInstance()->GetDialog(DialogConnecting), nullptr);
+    EXPECT_EQ(DialogFactory::GetInstance()->GetDialog(DialogType::Connecting), nullptr);
     EXPECT_EQ(Room().MeetingEnds(), std::vector<int32_t>{0}) << "the room only left";
 }
 
@@ -104,7 +104,7 @@ TEST_F(MeetingRoad, RecordingStartsAndStopsByTouchAgainAndAgain)
         RunPumps(10);
         ASSERT_TRUE(Room().IsRecording());
         EXPECT_EQ(TextOf(L"InMeeting_StartRecording_Label"), LoadStringFromRes(2552));
-        EXPECT_EQ(CurrentDialog(), 0);
+        EXPECT_EQ(CurrentDialog(), DialogType{0});
         if (round == 0)
             SavePicture("meeting_page_recording");
 
@@ -121,12 +121,12 @@ TEST_F(MeetingRoad, InviteOpensTheInvitePageAndDoneReturnsToTheMeeting)
     ASSERT_TRUE(JoinMeeting());
     ASSERT_TRUE(Tap(L"InMeeting_Invite_Button"));
     Settle();
-    ASSERT_EQ(CurrentPage(), PageInvitePage);
+    ASSERT_EQ(CurrentPage(), PageType::InvitePage);
     EXPECT_FALSE(Page()->FindSubControl(L"InMeeting_Main_Panel")->IsEnabled());
     ASSERT_TRUE(Tap(L"InvitePage_Done_Button"));
     Settle();
     EXPECT_EQ(CurrentPage(), InMeeting::kPageType);
-    EXPECT_EQ(PageController::GetInstance()->GetPage(PageInvitePage), nullptr);
+    EXPECT_EQ(PageController::GetInstance()->GetPage(PageType::InvitePage), nullptr);
     ASSERT_NE(Page(), nullptr);
     EXPECT_TRUE(Page()->FindSubControl(L"InMeeting_Main_Panel")->IsEnabled());
     // The meeting's buttons answer again.
@@ -173,18 +173,18 @@ TEST_F(MeetingRoad, TheHostsRequestsComeUpAsDialogs)
     RunPumps(10);
     Room().HostAsksToUnmute(0, true);
     RunPumps(10);
-    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogHostAskUnmute));
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::HostAskUnmute));
     // Unmuting answers the request: its dialog goes.
     Controller()->ToggleAudioMute();
     RunPumps(10);
-    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogHostAskUnmute));
+    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogType::HostAskUnmute));
 
     // The room's own record is the host's: its request to start the video is shown.
     ASSERT_TRUE(Tap(L"InMeeting_StartStopVideo_Button"));
     RunPumps(10);
     Room().HostAsksToStartVideo(2048);
     RunPumps(10);
-    EXPECT_EQ(CurrentDialog(), DialogHostAskStartVideo);
+    EXPECT_EQ(CurrentDialog(), DialogType::HostAskStartVideo);
 }
 
 // A meeting that wants a recording notice address: the recording button asks for one, typed on
@@ -201,8 +201,8 @@ TEST_F(RecordingAddressRoad, RecordingAsksForANoticeAddressUntilTheServiceTakesO
     ASSERT_TRUE(SignInWithTestAccount());
     ASSERT_TRUE(JoinOnTheKeyPad(L"86660002222"));
     RunPumps(10);
-    ASSERT_EQ(CurrentDialog(), DialogMeetingPassword);
-    ASSERT_TRUE(EnterPasscodeInDialog(DialogMeetingPassword, L"sim-meeting-pw"));
+    ASSERT_EQ(CurrentDialog(), DialogType::MeetingPassword);
+    ASSERT_TRUE(EnterPasscodeInDialog(DialogType::MeetingPassword, L"sim-meeting-pw"));
     for (int i = 0; i < 10 && CurrentPage() != InMeeting::kPageType; ++i)
         RunPumps(20);
     ASSERT_EQ(CurrentPage(), InMeeting::kPageType);
@@ -213,8 +213,8 @@ TEST_F(RecordingAddressRoad, RecordingAsksForANoticeAddressUntilTheServiceTakesO
     const auto typeAndSend = [&](const wchar_t* address, const char* picture) {
         ASSERT_TRUE(Tap(L"InMeeting_StartRecording_Button"));
         RunPumps(4);
-        ASSERT_EQ(CurrentDialog(), DialogRecordingEmailInput);
-        CommonDialog* asked = factory->GetCommonDialog(DialogRecordingEmailInput);
+        ASSERT_EQ(CurrentDialog(), DialogType::RecordingEmailInput);
+        CommonDialog* asked = factory->GetCommonDialog(DialogType::RecordingEmailInput);
         ASSERT_NE(asked, nullptr);
         EXPECT_FALSE(asked->m_pSecondButton->IsEnabled()) << "nothing typed yet";
         ASSERT_TRUE(TapControl(asked->m_pInputBox));
@@ -225,35 +225,35 @@ TEST_F(RecordingAddressRoad, RecordingAsksForANoticeAddressUntilTheServiceTakesO
             SavePicture(picture);
         ASSERT_TRUE(TapControl(asked->m_pSecondButton));
         RunPumps(10);
-        EXPECT_FALSE(factory->IsDialogShown(DialogRecordingEmailInput)) << "sent and closed";
+        EXPECT_FALSE(factory->IsDialogShown(DialogType::RecordingEmailInput)) << "sent and closed";
     };
 
     // The service cannot mail this one: no recording, the address forgotten.
     typeAndSend(L"rec@boardroom.invalid", "meeting_recording_address_asked");
     EXPECT_FALSE(Room().IsRecording());
     EXPECT_TRUE(Store()->GetStringValue(K::Key_RecordingNotificationEmail).empty());
-    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
 
     // Asked again; this one it takes.
     typeAndSend(L"rec@boardroom.example.com", nullptr);
     EXPECT_TRUE(Room().IsRecording());
     EXPECT_EQ(TextOf(L"InMeeting_StartRecording_Label"), LoadStringFromRes(2552));
-    ASSERT_EQ(CurrentDialog(), DialogRecordingEmailNotice);
-    CommonDialog* notice = factory->GetCommonDialog(DialogRecordingEmailNotice);
+    ASSERT_EQ(CurrentDialog(), DialogType::RecordingEmailNotice);
+    CommonDialog* notice = factory->GetCommonDialog(DialogType::RecordingEmailNotice);
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->m_pMessage->GetText(), LoadStringFromRes(2080));
     EXPECT_EQ(notice->m_pTitle->GetText(), LoadStringFromRes(2079));
     SavePicture("meeting_recording_address_notice");
     ASSERT_TRUE(TapControl(notice->m_pSingleButton));
     RunPumps(4);
-    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
 
     // The address is kept for the meeting: stopped and started again, nothing more is asked.
     AnswerTheStopQuestion(true);
     ASSERT_TRUE(Tap(L"InMeeting_StartRecording_Button"));
     RunPumps(10);
     EXPECT_TRUE(Room().IsRecording());
-    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
 }
 
 } // namespace

@@ -12,7 +12,7 @@ using TipDialog = MeetingAppTest;
 
 NormalTipDialog* ShownTip()
 {
-    return dynamic_cast<NormalTipDialog*>(DialogFactory::GetInstance()->GetDialog(DialogNormalTip));
+    return dynamic_cast<NormalTipDialog*>(DialogFactory::GetInstance()->GetDialog(DialogType::NormalTip));
 }
 
 TEST_F(TipDialog, ItsPeriodComesFromTheSecondsAsked)
@@ -50,7 +50,7 @@ TEST_F(TipDialog, GoesAwayAfterItsPeriodAndTheNextReplacesIt)
     EXPECT_EQ(ShownTip(), second);
     AdvanceMs(1100);
     EXPECT_EQ(ShownTip(), nullptr);
-    EXPECT_FALSE(factory->IsDialogShown(DialogNormalTip));
+    EXPECT_FALSE(factory->IsDialogShown(DialogType::NormalTip));
 }
 
 TEST_F(TipDialog, TheAnimationShowsOnlyWhenAskedAndAnEmptyTextKeepsTheBand)

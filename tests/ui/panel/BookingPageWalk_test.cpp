@@ -141,7 +141,7 @@ TEST_F(BookingPageWalkTest, TheKeyboardLeavesReserveInViewAndItsEnterEndsTheTypi
         EXPECT_EQ(reserveAfter.bottom, reserveBefore.bottom) << "the buttons go back down";
         ASSERT_TRUE(Tap(L"ReserveMeeting_Cancel_Button"));
         RunPumps(10);
-        ASSERT_EQ(CurrentPage(), 25);
+        ASSERT_EQ(CurrentPage(), PageType{25});
     }
 }
 
@@ -157,8 +157,8 @@ TEST_F(BookingPageWalkTest, AnUpcomingPanelBookingIsNotSaidToHaveStarted)
         ASSERT_TRUE(LoadResXml(table));
         ASSERT_TRUE(TapControl(Row(0)));
         RunPumps(4);
-        ASSERT_EQ(CurrentDialog(), 45);
-        CommonDialog* confirm = DialogFactory::GetInstance()->GetCommonDialog(45);
+        ASSERT_EQ(CurrentDialog(), DialogType{45});
+        CommonDialog* confirm = DialogFactory::GetInstance()->GetCommonDialog(DialogType{45});
         ASSERT_NE(confirm, nullptr);
         ASSERT_NE(confirm->m_pMessage, nullptr);
         const std::wstring message = confirm->m_pMessage->GetText();
@@ -174,7 +174,7 @@ TEST_F(BookingPageWalkTest, AnUpcomingPanelBookingIsNotSaidToHaveStarted)
         ASSERT_NE(keep, nullptr);
         ASSERT_TRUE(TapControl(keep));
         RunPumps(4);
-        ASSERT_NE(CurrentDialog(), 45);
+        ASSERT_NE(CurrentDialog(), DialogType{45});
     }
 }
 

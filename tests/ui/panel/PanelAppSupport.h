@@ -69,10 +69,10 @@ protected:
     void OpenPanel()
     {
         SignInToRoom();
-        ASSERT_EQ(CurrentPage(), 24);
+        ASSERT_EQ(CurrentPage(), PageType{24});
         ASSERT_TRUE(Tap(L"SelectWorkMode_HPanel_Button"));
         RunPumps(80);
-        ASSERT_EQ(CurrentPage(), 25);
+        ASSERT_EQ(CurrentPage(), PageType{25});
     }
 
     VexaZeradPanel* Panel() const

@@ -39,7 +39,7 @@ constexpr const char* kDay = R"({
 class PanelEndToEndTest : public panel_test::PanelAppTest {
 protected:
     PanelEndToEndTest() { scenarioJson = PanelScenario(kDay); }
-    static DuiLib::CControlUI* PageOfType(int type) { return PageController::GetInstance()->GetPage(type); }
+    static DuiLib::CControlUI* PageOfType(PageType type) { return PageController::GetInstance()->GetPage(type); }
     [[nodiscard]] std::wstring TextOf(const std::wstring& name) const
     {
         DuiLib::CControlUI* control = Find(name);
@@ -58,14 +58,14 @@ protected:
 TEST_F(PanelEndToEndTest, ChooseThePanelCheckInEndEarlyBookAndReleaseOnTheClock)
 {
     SignInToRoom();
-    ASSERT_EQ(CurrentPage(), 24) << "the working mode is asked for first";
+    ASSERT_EQ(CurrentPage(), PageType{24}) << "the working mode is asked for first";
     SavePicture("panel_select_work_mode");
 
-    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
     ASSERT_TRUE(Tap(L"SelectWorkMode_HPanel_Button"));
     RunPumps(80);
     EXPECT_EQ(Store()->GetWorkMode(), 2);
-    ASSERT_EQ(CurrentPage(), 25);
+    ASSERT_EQ(CurrentPage(), PageType{25});
     ASSERT_NE(Panel(), nullptr);
     EXPECT_EQ(ShownTopics(),
               (std::vector<std::string>{"Design review", "Nobody comes", "Budget planning", "Quarterly offsite"}));
@@ -87,10 +87,10 @@ TEST_F(PanelEndToEndTest, ChooseThePanelCheckInEndEarlyBookAndReleaseOnTheClock)
     ASSERT_NE(budgetRow, nullptr);
     ASSERT_TRUE(TapControl(budgetRow));
     RunPumps(4);
-    EXPECT_EQ(CurrentDialog(), 45);
+    EXPECT_EQ(CurrentDialog(), DialogType{45});
     EXPECT_EQ(Store()->GetSelectedMeeting().topic, "Budget planning");
     // Its confirmation ends the booking; the panel waits for the calendar's answer.
-    CommonDialog* confirm = DialogFactory::GetInstance()->GetCommonDialog(45);
+    CommonDialog* confirm = DialogFactory::GetInstance()->GetCommonDialog(DialogType{45});
     ASSERT_NE(confirm, nullptr);
     // Texts too long for two buttons side by side (French, for one) stack them; the confirmation
     // is the second button either way.
@@ -101,7 +101,7 @@ TEST_F(PanelEndToEndTest, ChooseThePanelCheckInEndEarlyBookAndReleaseOnTheClock)
     EXPECT_TRUE(Store()->GetBoolValue(QBTKeyConstants::Key_DidTapToDeleteCalendar, asked) && asked);
     EXPECT_EQ(ShownTopics().size(), 4u) << "the row stays until the calendar answers";
     RunPumps(20);
-    EXPECT_NE(CurrentDialog(), 45);
+    EXPECT_NE(CurrentDialog(), DialogType{45});
     EXPECT_EQ(CalendarBooking("Budget planning"), nullptr);
     EXPECT_EQ(ShownTopics(), (std::vector<std::string>{"Design review", "Nobody comes", "Quarterly offsite"}));
     bool waiting = true;
@@ -111,9 +111,9 @@ TEST_F(PanelEndToEndTest, ChooseThePanelCheckInEndEarlyBookAndReleaseOnTheClock)
     // Book the free hour after "Nobody comes" on the time line.
     ASSERT_TRUE(Tap(L"VexaZeradPanel_Reserve_Button"));
     RunPumps(10);
-    ASSERT_EQ(CurrentPage(), 26);
+    ASSERT_EQ(CurrentPage(), PageType{26});
     SavePicture("panel_booking_page");
-    auto* booking = dynamic_cast<ReserveMeeting*>(PageOfType(26));
+    auto* booking = dynamic_cast<ReserveMeeting*>(PageOfType(PageType{26}));
     ASSERT_NE(booking, nullptr);
     const MinuteRange offered = booking->GetCommittedRange();
     ASSERT_TRUE(offered.IsValid());
@@ -134,7 +134,7 @@ TEST_F(PanelEndToEndTest, ChooseThePanelCheckInEndEarlyBookAndReleaseOnTheClock)
     EXPECT_NE(TextOf(L"ReserveMeeting_ReserveTime_Label"), offeredText);
     ASSERT_TRUE(Tap(L"ReserveMeeting_Reserve_Button"));
     RunPumps(30);
-    EXPECT_EQ(CurrentPage(), 25);
+    EXPECT_EQ(CurrentPage(), PageType{25});
     EXPECT_EQ(ShownTopics().size(), 4u);
     // The calendar holds the dragged range (Berlin is two hours ahead of UTC in May).
     const MeetingItem* booked = CalendarBooking(Bsx::WideToUtf8(qbt_test::TableText(2125)));
@@ -230,7 +230,7 @@ TEST_F(PanelRenameTest, ARenameChangesTheNameAndKeepsReserveAcrossARestart)
 
     RestartProgram();
     RunPumps(120);
-    ASSERT_EQ(CurrentPage(), 25) << "the panel again after the restart";
+    ASSERT_EQ(CurrentPage(), PageType{25}) << "the panel again after the restart";
     EXPECT_EQ(RoomNameShown(), L"Boardroom East");
     EXPECT_TRUE(ReserveShown());
 }

@@ -39,13 +39,13 @@ TEST_F(PanelEmptyDayTest, OnePlaceholderRowAndTheWholeDayToBook)
     EXPECT_TRUE(Row(0)->IsPlaceholder());
     ASSERT_TRUE(TapControl(Row(0)));
     RunPumps(4);
-    EXPECT_EQ(CurrentDialog(), 0) << "the placeholder row is no booking to end";
+    EXPECT_EQ(CurrentDialog(), DialogType{0}) << "the placeholder row is no booking to end";
     EXPECT_FALSE(Panel()->IsRoomInUse());
     SavePicture("panel_room_panel_empty");
 
     ASSERT_TRUE(Tap(L"VexaZeradPanel_Reserve_Button"));
     RunPumps(10);
-    ASSERT_EQ(CurrentPage(), 26);
+    ASSERT_EQ(CurrentPage(), PageType{26});
     auto* page = dynamic_cast<ReserveMeeting*>(Find(L"ReserveMeeting_Container")->GetParent());
     ASSERT_NE(page, nullptr);
     // 09:58: half an hour from now, its end rounded up to five minutes.
@@ -55,7 +55,7 @@ TEST_F(PanelEmptyDayTest, OnePlaceholderRowAndTheWholeDayToBook)
 
     // Left alone for five minutes, the page goes back to the panel.
     AdvanceMs(301 * 1000);
-    EXPECT_EQ(CurrentPage(), 25);
+    EXPECT_EQ(CurrentPage(), PageType{25});
 
     // 23:40, with nothing booked: the room is free, but less than a booking's 15 minutes is left
     // of the day. Reserve says so, not that the room is booked.
@@ -64,9 +64,9 @@ TEST_F(PanelEmptyDayTest, OnePlaceholderRowAndTheWholeDayToBook)
     EXPECT_FALSE(Panel()->IsRoomInUse());
     ASSERT_TRUE(Tap(L"VexaZeradPanel_Reserve_Button"));
     RunPumps(4);
-    EXPECT_EQ(CurrentPage(), 25);
-    ASSERT_EQ(CurrentDialog(), DialogPanelNotice);
-    CommonDialog* notice = DialogFactory::GetInstance()->GetCommonDialog(DialogPanelNotice);
+    EXPECT_EQ(CurrentPage(), PageType{25});
+    ASSERT_EQ(CurrentDialog(), DialogType::PanelNotice);
+    CommonDialog* notice = DialogFactory::GetInstance()->GetCommonDialog(DialogType::PanelNotice);
     ASSERT_NE(notice, nullptr);
     ASSERT_NE(notice->m_pTitle, nullptr);
     EXPECT_EQ(notice->m_pTitle->GetText(), QBTAppUtils::LoadStringFromRes(2204));
@@ -113,8 +113,8 @@ TEST_F(PanelLongTextsTest, LongNamesFitAndTheRoomShowsInUse)
     ASSERT_TRUE(Tap(L"VexaZeradPanel_Reserve_Button"));
     RunPumps(10);
     // The whole-day booking leaves no free time: the panel's notice instead of the booking page.
-    EXPECT_EQ(CurrentPage(), 25);
-    EXPECT_EQ(CurrentDialog(), 46);
+    EXPECT_EQ(CurrentPage(), PageType{25});
+    EXPECT_EQ(CurrentDialog(), DialogType{46});
 }
 
 // ----- No calendar -------------------------------------------------------------------------------
@@ -238,10 +238,10 @@ TEST_F(PanelRefusalsTest, ARefusedBookingStaysOnThePageWithItsTip)
     OpenPanel();
     ASSERT_TRUE(Tap(L"VexaZeradPanel_Reserve_Button"));
     RunPumps(10);
-    ASSERT_EQ(CurrentPage(), 26);
+    ASSERT_EQ(CurrentPage(), PageType{26});
     ASSERT_TRUE(Tap(L"ReserveMeeting_Reserve_Button"));
     RunPumps(8); // the answer, within the tip's three seconds
-    EXPECT_EQ(CurrentPage(), 26);
+    EXPECT_EQ(CurrentPage(), PageType{26});
     EXPECT_EQ(TipText(*this, Find(L"NormalTipsPage_Tips_Label")), QBTAppUtils::LoadStringFromRes(2170));
     SavePicture("panel_booking_page_refused");
 }
@@ -249,7 +249,7 @@ TEST_F(PanelRefusalsTest, ARefusedBookingStaysOnThePageWithItsTip)
 TEST_F(PanelRefusalsTest, AWorkingModeThatCannotBeStoredIsReported)
 {
     SignInToRoom();
-    ASSERT_EQ(CurrentPage(), 24);
+    ASSERT_EQ(CurrentPage(), PageType{24});
     // The encrypted store cannot be written: a folder stands where its file would be.
     const std::filesystem::path store(Bsx::WideToUtf8(Store()->GetLocalDataFilePath(L"controller.db")));
     std::filesystem::remove(store);
@@ -264,7 +264,7 @@ TEST_F(PanelRefusalsTest, AWorkingModeThatCannotBeStoredIsReported)
     SavePicture("panel_select_work_mode_not_saved");
     // And the device goes on in it: the room connects as a panel, the page is no dead end.
     RunPumps(80);
-    EXPECT_EQ(CurrentPage(), 25) << "the work mode page stays with nowhere to go";
+    EXPECT_EQ(CurrentPage(), PageType{25}) << "the work mode page stays with nowhere to go";
     EXPECT_EQ(Store()->GetWorkMode(), 2);
 }
 
@@ -290,7 +290,7 @@ TEST_F(PanelSilentServiceTest, TheBookingWaitEndsWithItsTip)
     OpenPanel();
     ASSERT_TRUE(Tap(L"VexaZeradPanel_Reserve_Button"));
     RunPumps(10);
-    ASSERT_EQ(CurrentPage(), 26);
+    ASSERT_EQ(CurrentPage(), PageType{26});
     auto* page = dynamic_cast<ReserveMeeting*>(Find(L"ReserveMeeting_Container")->GetParent());
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(Tap(L"ReserveMeeting_Reserve_Button"));
@@ -298,7 +298,7 @@ TEST_F(PanelSilentServiceTest, TheBookingWaitEndsWithItsTip)
     EXPECT_TRUE(page->IsWaitingForResult());
     AdvanceMs((ReserveMeeting::kBookingWaitSeconds + 1) * 1000);
     EXPECT_FALSE(page->IsWaitingForResult());
-    EXPECT_EQ(CurrentPage(), 26);
+    EXPECT_EQ(CurrentPage(), PageType{26});
     EXPECT_EQ(TipText(*this, Find(L"NormalTipsPage_Tips_Label")), QBTAppUtils::LoadStringFromRes(2170));
 }
 

@@ -311,7 +311,7 @@ TEST_F(CameraControlRoad, UnlockedAHeldPresetOpensItsMenuAndStoresThePosition)
     ASSERT_TRUE(TapItemOf(menu->Menu(), CameraPresetMenu::kStoreItem));
     EXPECT_EQ(CallsStartingWith("SaveCameraPreset(0"), 1u);
     EXPECT_FALSE(menu->IsShown());
-    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogNormalTip));
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::NormalTip));
 }
 
 TEST_F(CameraControlRoad, LockedAHeldPresetAsksForThePasscodeAndDropsAStaleAction)
@@ -326,15 +326,15 @@ TEST_F(CameraControlRoad, LockedAHeldPresetAsksForThePasscodeAndDropsAStaleActio
     // A settings page's dialog that was closed another way left its action behind.
     SettingsLock::SetPendingAction(SettingsLock::kRenameCamera);
     Hold(L"CameraControl_Preset2_Button", 700);
-    EXPECT_EQ(CurrentDialog(), DialogUnlockSettings);
+    EXPECT_EQ(CurrentDialog(), DialogType::UnlockSettings);
     EXPECT_TRUE(panel->GetPresetMenu() == nullptr || !panel->GetPresetMenu()->IsShown());
     // The held preset's own asking replaced the stale action.
     EXPECT_EQ(SettingsLock::GetPendingAction(), SettingsLock::kNone);
     SavePicture("camera_control_locked_presets");
     // The right passcode now unlocks and runs nothing of that page.
-    ASSERT_TRUE(EnterPasscodeInDialog(DialogUnlockSettings, L"482913"));
+    ASSERT_TRUE(EnterPasscodeInDialog(DialogType::UnlockSettings, L"482913"));
     RunPumps(10);
-    EXPECT_EQ(CurrentDialog(), 0) << "the right passcode closes the dialog";
+    EXPECT_EQ(CurrentDialog(), DialogType{0}) << "the right passcode closes the dialog";
     EXPECT_FALSE(Store()->IsLockSettingOn()) << "and unlocks";
     EXPECT_EQ(CallsStartingWith("SaveCameraPreset("), 0u);
     EXPECT_EQ(CallsStartingWith("RenameCamera"), 0u) << "the settings page's stale rename does not run";

@@ -33,7 +33,7 @@ protected:
     [[nodiscard]] const qbt_sdk::sim::SimRoomService::PeopleRecord& Record() { return Room().People(); }
     [[nodiscard]] static bool FeedbackShown()
     {
-        DuiLib::CControlUI* dialog = DialogFactory::GetInstance()->GetDialog(DialogFeedback);
+        DuiLib::CControlUI* dialog = DialogFactory::GetInstance()->GetDialog(DialogType::Feedback);
         return dialog && dialog->IsVisible();
     }
 };
@@ -60,7 +60,7 @@ TEST_F(FeedbackRoad, ThumbsDownWithTwoReasonsReachesTheRoom)
     ASSERT_EQ(Record().feedback.size(), 1u);
     EXPECT_EQ(Record().feedback[0].rating, "NOT GOOD|9,2");
     EXPECT_NE(Record().feedback[0].report.find("Device info: "), std::string::npos);
-    EXPECT_EQ(DialogFactory::GetInstance()->GetDialog(DialogFeedback), nullptr);
+    EXPECT_EQ(DialogFactory::GetInstance()->GetDialog(DialogType::Feedback), nullptr);
 }
 
 TEST_F(FeedbackRoad, LeftAloneForThirtySecondsItSendsNoRating)
@@ -109,10 +109,10 @@ protected:
     }
     CameraAdvancedSettingDialog* Open(const std::wstring& cameraId)
     {
-        DialogFactory::GetInstance()->ShowDialog(DialogCameraAdvancedSetting, {.force = true}, cameraId);
+        DialogFactory::GetInstance()->ShowDialog(DialogType::CameraAdvancedSetting, {.force = true}, cameraId);
         RunPumps(2);
         return dynamic_cast<CameraAdvancedSettingDialog*>(
-            DialogFactory::GetInstance()->GetDialog(DialogCameraAdvancedSetting));
+            DialogFactory::GetInstance()->GetDialog(DialogType::CameraAdvancedSetting));
     }
     [[nodiscard]] bool Checked() const
     {
@@ -183,7 +183,7 @@ TEST_F(SerialPortRoad, ChoosingAPortAndClearingTheBoxReachTheRoom)
     EXPECT_EQ(Room().People().actions.back(), "SetCameraSerialPort:cam-front:0");
     ASSERT_TRUE(Tap(L"CameraAdvancedSettingDialog_Close_Button"));
     RunPumps(2);
-    EXPECT_EQ(DialogFactory::GetInstance()->GetDialog(DialogCameraAdvancedSetting), nullptr);
+    EXPECT_EQ(DialogFactory::GetInstance()->GetDialog(DialogType::CameraAdvancedSetting), nullptr);
 }
 
 // A device whose text names no port in parentheses still shows its text and can be chosen.

@@ -51,7 +51,7 @@ protected:
     }
     void ConfirmDialog()
     {
-        CommonDialog* confirm = DialogFactory::GetInstance()->GetCommonDialog(DialogParticipantActionConfirm);
+        CommonDialog* confirm = DialogFactory::GetInstance()->GetCommonDialog(DialogType::ParticipantActionConfirm);
         ASSERT_NE(confirm, nullptr);
         // The answer's button where it shows: side by side, stacked when the texts do not fit, or alone.
         DuiLib::CControlUI* answer = confirm->m_pSecondButton;
@@ -133,9 +133,9 @@ TEST_F(ParticipantsRoad, NoParticipantsMenuLiesOverARingingCall)
     const POINT name{rc.left + 120, (rc.top + rc.bottom) / 2};
     const UINT finger = FingerDown(name);
     // The ringing page comes as the controller shows it for a call or an invitation.
-    PageController::GetInstance()->ShowMostTopPage(PageReceiveRoomInvitation);
+    PageController::GetInstance()->ShowMostTopPage(PageType::ReceiveRoomInvitation);
     RunPumps(4);
-    ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+    ASSERT_EQ(MostTopPage(), PageType::ReceiveRoomInvitation);
     FingerUp(finger, name);
     RunPumps(4);
     EXPECT_FALSE(Dialog()->UserMenu().IsVisible()) << "a press from before the ring opened a menu over it";
@@ -144,7 +144,7 @@ TEST_F(ParticipantsRoad, NoParticipantsMenuLiesOverARingingCall)
     RunPumps(4);
     ASSERT_TRUE(TapRow(kDana));
     ASSERT_TRUE(Dialog()->UserMenu().IsVisible());
-    PageController::GetInstance()->ShowMostTopPage(PageReceiveRoomInvitation);
+    PageController::GetInstance()->ShowMostTopPage(PageType::ReceiveRoomInvitation);
     RunPumps(4);
     EXPECT_FALSE(Dialog()->UserMenu().IsVisible()) << "the menu lies over the ringing call";
 }
@@ -245,7 +245,7 @@ TEST_F(ParticipantsRoad, TheMuteOnEntryQuestionAllowsOrStopsUnmuting)
         RunPumps(2);
         ASSERT_TRUE(TapMenuItem(true, kMoreMuteOnEntry));
         RunPumps(10);
-        CommonDialog* question = DialogFactory::GetInstance()->GetCommonDialog(DialogParticipantsMenuConfirm);
+        CommonDialog* question = DialogFactory::GetInstance()->GetCommonDialog(DialogType::ParticipantsMenuConfirm);
         ASSERT_NE(question, nullptr);
         ASSERT_TRUE(question->IsVisible());
         EXPECT_EQ(question->m_pTitle->GetText(), LoadStringFromRes(2784));
@@ -253,7 +253,7 @@ TEST_F(ParticipantsRoad, TheMuteOnEntryQuestionAllowsOrStopsUnmuting)
         DuiLib::CControlUI* stacked = c.first ? question->m_pVerFirstButton : question->m_pVerSecondButton;
         ASSERT_TRUE(TapControl(side && side->IsVisible() ? side : stacked));
         RunPumps(10);
-        EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogParticipantsMenuConfirm));
+        EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogType::ParticipantsMenuConfirm));
         EXPECT_EQ(Room().People().optionB, c.optionB);
         ASSERT_TRUE(Tap(L"InMeeting_Participants_More_Button"));
         RunPumps(2);
@@ -263,7 +263,7 @@ TEST_F(ParticipantsRoad, TheMuteOnEntryQuestionAllowsOrStopsUnmuting)
         // Mute on entry off again (no question on the way off).
         ASSERT_TRUE(TapMenuItem(true, kMoreMuteOnEntry));
         RunPumps(10);
-        EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogParticipantsMenuConfirm));
+        EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogType::ParticipantsMenuConfirm));
     }
 }
 
@@ -303,7 +303,7 @@ TEST_F(ParticipantsRoad, LocksTheMeetingFromTheMoreMenu)
     ASSERT_TRUE(dialog->MoreMenu().IsVisible());
     SavePicture("participants_more_menu");
     ASSERT_TRUE(TapMenuItem(true, kMoreLock));
-    ASSERT_EQ(CurrentDialog(), DialogParticipantActionConfirm);
+    ASSERT_EQ(CurrentDialog(), DialogType::ParticipantActionConfirm);
     EXPECT_EQ(Store()->GetIntValue(QBTKeyConstants::Key_DialogActionType), 0);
     ConfirmDialog();
     bool locked = false;
@@ -327,8 +327,8 @@ TEST_F(ParticipantsRoad, MuteOnEntryAsksAboutUnmutingAndTheOpenMenuFollows)
     RunPumps(10);
     // Switched on while the room reports its unmute option: the question about it comes up.
     EXPECT_TRUE(Room().People().muteOnEntry);
-    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogParticipantsMenuConfirm));
-    DialogFactory::GetInstance()->CloseDialog(DialogParticipantsMenuConfirm);
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::ParticipantsMenuConfirm));
+    DialogFactory::GetInstance()->CloseDialog(DialogType::ParticipantsMenuConfirm);
     RunPumps(2);
     // Opened again, the item offers to switch it off; a change from the room rewrites it in place.
     ASSERT_TRUE(Tap(L"InMeeting_Participants_More_Button"));
@@ -442,7 +442,7 @@ TEST_F(ParticipantsRoad, MakeCoHostAsksToMakeThemCoHostAndDoesIt)
     }
     EXPECT_EQ(itemText, LoadStringFromRes(2718));
     ASSERT_TRUE(TapMenuItem(false, kActMakeCoHost));
-    CommonDialog* confirm = DialogFactory::GetInstance()->GetCommonDialog(DialogParticipantActionConfirm);
+    CommonDialog* confirm = DialogFactory::GetInstance()->GetCommonDialog(DialogType::ParticipantActionConfirm);
     ASSERT_NE(confirm, nullptr);
     EXPECT_EQ(confirm->m_pTitle->GetText(), qbt_test::TableText(2739, L"Dana Reyes"));
     if (std::getenv("QBT_TEST_UI_TABLE") == nullptr) { // the English table: its wording is known here
@@ -463,7 +463,7 @@ TEST_F(ParticipantsRoad, MakeHostAsksAndHandsTheHostRoleOver)
     ASSERT_NE(OpenParticipants(), nullptr);
     ASSERT_TRUE(TapRow(kDana));
     ASSERT_TRUE(TapMenuItem(false, kActMakeHost));
-    ASSERT_EQ(CurrentDialog(), DialogParticipantActionConfirm);
+    ASSERT_EQ(CurrentDialog(), DialogType::ParticipantActionConfirm);
     EXPECT_EQ(Store()->GetIntValue(QBTKeyConstants::Key_DialogActionType), 2);
     ConfirmDialog();
     EXPECT_TRUE(HasAction("ConfirmedParticipantAction:4096"));
@@ -483,10 +483,10 @@ TEST_F(ParticipantsRoad, RemoveAsksAndTakesTheParticipantOut)
     ASSERT_NE(OpenParticipants(), nullptr);
     ASSERT_TRUE(TapRow(kSam));
     ASSERT_TRUE(TapMenuItem(false, kActRemove));
-    EXPECT_EQ(CurrentDialog(), DialogParticipantActionConfirm);
+    EXPECT_EQ(CurrentDialog(), DialogType::ParticipantActionConfirm);
     EXPECT_EQ(Store()->GetIntValue(QBTKeyConstants::Key_DialogActionType), 3);
     EXPECT_EQ(Store()->GetIntValue(QBTKeyConstants::Key_DialogActionData), kSam);
-    CommonDialog* confirm = DialogFactory::GetInstance()->GetCommonDialog(DialogParticipantActionConfirm);
+    CommonDialog* confirm = DialogFactory::GetInstance()->GetCommonDialog(DialogType::ParticipantActionConfirm);
     ASSERT_NE(confirm, nullptr);
     EXPECT_EQ(confirm->m_pTitle->GetText(), qbt_test::TableText(2085, L"Sam Okafor"));
     ConfirmDialog();
@@ -511,11 +511,11 @@ TEST_F(ParticipantsRoad, AWaitingRowRemovesOrLetsInWithoutRemove)
     EXPECT_EQ(remove->GetText(), LoadStringFromRes(2427));
     ASSERT_TRUE(TapControl(remove));
     RunPumps(2);
-    EXPECT_EQ(CurrentDialog(), DialogParticipantActionConfirm);
+    EXPECT_EQ(CurrentDialog(), DialogType::ParticipantActionConfirm);
     EXPECT_EQ(Store()->GetIntValue(QBTKeyConstants::Key_DialogActionType), 3);
     EXPECT_EQ(Store()->GetIntValue(QBTKeyConstants::Key_DialogActionData), kWaiting);
-    ASSERT_TRUE(
-        TapControl(DialogFactory::GetInstance()->GetCommonDialog(DialogParticipantActionConfirm)->m_pFirstButton));
+    ASSERT_TRUE(TapControl(
+        DialogFactory::GetInstance()->GetCommonDialog(DialogType::ParticipantActionConfirm)->m_pFirstButton));
     RunPumps(2);
 
     MeetingInfo lobby = Store()->GetMeetingInfo();
@@ -627,7 +627,7 @@ TEST_F(AttendeeRoad, TheHostKeyMakesTheRoomTheHost)
     ASSERT_NE(OpenParticipants(), nullptr);
     ASSERT_TRUE(Tap(L"InMeeting_Participants_ClaimHost_Button"));
     Settle();
-    CommonDialog* claim = DialogFactory::GetInstance()->GetCommonDialog(DialogClaimHost);
+    CommonDialog* claim = DialogFactory::GetInstance()->GetCommonDialog(DialogType::ClaimHost);
     ASSERT_NE(claim, nullptr);
     ASSERT_TRUE(TapControl(claim->m_pInputBox));
     Settle();
@@ -636,7 +636,7 @@ TEST_F(AttendeeRoad, TheHostKeyMakesTheRoomTheHost)
     TypeText(L"246810");
     ASSERT_TRUE(TapControl(claim->m_pSecondButton));
     RunPumps(10);
-    EXPECT_EQ(DialogFactory::GetInstance()->GetDialog(DialogClaimHost), nullptr);
+    EXPECT_EQ(DialogFactory::GetInstance()->GetDialog(DialogType::ClaimHost), nullptr);
     EXPECT_TRUE(QBTParticipantsUtil::GetInstance()->GetMyParticipantInfo().isHost);
     EXPECT_FALSE(QBTParticipantsUtil::GetInstance()->GetParticipantByUserId(kDana).isHost);
     EXPECT_NE(Find(L"InMeeting_Participants_MuteAll_Button"), nullptr) << "the host's actions";

@@ -112,7 +112,7 @@ TEST_F(PeoplePicturesDe, ContentCameraAndSerialPorts)
     ASSERT_TRUE(Tap(L"CameraControl_Done_Button2"));
     RunPumps(2);
 
-    DialogFactory::GetInstance()->ShowDialog(DialogCameraAdvancedSetting, {.force = true}, L"cam-front");
+    DialogFactory::GetInstance()->ShowDialog(DialogType::CameraAdvancedSetting, {.force = true}, L"cam-front");
     RunPumps(2);
     ASSERT_NE(Find(L"CameraAdvancedSettingDialog_comdevicelist"), nullptr);
     SavePicture("camera_serial_ports_de");
@@ -140,9 +140,9 @@ TEST_F(FeedbackPicturesDe, EachFeedbackPage)
     ASSERT_TRUE(Tap(L"InMeeting_Leave_Button"));
     RunPumps(2);
     ASSERT_TRUE(Tap(L"LeaveMeeting_Button"));
-    for (int i = 0; i < 20 && !DialogFactory::GetInstance()->GetDialog(DialogFeedback); ++i)
+    for (int i = 0; i < 20 && !DialogFactory::GetInstance()->GetDialog(DialogType::Feedback); ++i)
         RunPumps(10);
-    ASSERT_NE(DialogFactory::GetInstance()->GetDialog(DialogFeedback), nullptr);
+    ASSERT_NE(DialogFactory::GetInstance()->GetDialog(DialogType::Feedback), nullptr);
     SavePicture("feedback_question_de");
     ASSERT_TRUE(Tap(L"FeedbackMainDialog_ThumbDown_Button"));
     RunPumps(2);

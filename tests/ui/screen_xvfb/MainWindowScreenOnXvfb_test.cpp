@@ -30,7 +30,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(SignInWithTestAccount(60));
-        ASSERT_EQ(CurrentPage(), PageMainPage);
+        ASSERT_EQ(CurrentPage(), PageType::MainPage);
     }
     void TearDown() override
     {
@@ -131,7 +131,7 @@ TEST_F(MainWindowScreenOnXvfb, EveryPartialChangeShowsWhatAWholePaintDraws)
     ASSERT_TRUE(ClickOn(L"JoinMeeting_Join_Button"));
     ASSERT_TRUE(PumpUntil([this] {
         RunPumps(5);
-        return CurrentPage() == PageInMeeting && Find(L"InMeeting_ManageParticipants_Button") != nullptr;
+        return CurrentPage() == PageType::InMeeting && Find(L"InMeeting_ManageParticipants_Button") != nullptr;
     }));
     RunPumps(40);
     ExpectScreenIsWholePicture("the meeting's page");

@@ -36,7 +36,7 @@ protected:
         // The shipped room would ask for its working mode first: this one is a controller.
         Store()->SetWorkMode(1);
         ASSERT_TRUE(SignInWithTestAccount(60));
-        ASSERT_EQ(CurrentPage(), PageMainPage);
+        ASSERT_EQ(CurrentPage(), PageType::MainPage);
     }
     // SDL's id of the main window.
     [[nodiscard]] uint32_t MainWindowId() const
@@ -75,7 +75,7 @@ TEST_F(MeetingInformationFingerOnXvfb, AFingerDragsTheBodyUpAndDown)
     Controller()->JoinMeeting(L"87770003333");
     ASSERT_TRUE(PumpUntil([this] {
         RunPumps(5);
-        return CurrentPage() == PageInMeeting;
+        return CurrentPage() == PageType::InMeeting;
     }));
     ASSERT_NE(MainWindowId(), 0u);
     ASSERT_TRUE(ClickOn(L"InMeeting_MeetingInfo_Button"));

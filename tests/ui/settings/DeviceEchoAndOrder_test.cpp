@@ -141,20 +141,20 @@ TEST_F(EchoTestTest, ReportsThatComeUnderAMeetingPageLeaveTheMeetingShown)
     Report(0);
     ASSERT_NE(Page(), nullptr);
     PageController* pages = PageController::GetInstance();
-    pages->ShowPage(PageInMeeting, true, {});
+    pages->ShowPage(PageType::InMeeting, true, {});
     Settle();
-    ASSERT_EQ(CurrentPage(), PageInMeeting);
+    ASSERT_EQ(CurrentPage(), PageType::InMeeting);
     // Both in one delivery: the page reads the stop when it is told of the start.
     AudioEchoTestResult report;
     report.value0 = 2;
     Controller()->GetEventSink()->onAudioEchoTestResultNotification(report);
-    EXPECT_EQ(CurrentPage(), PageInMeeting) << "the kept page lies under the meeting page";
+    EXPECT_EQ(CurrentPage(), PageType::InMeeting) << "the kept page lies under the meeting page";
     report.value0 = 0;
     Controller()->GetEventSink()->onAudioEchoTestResultNotification(report);
     Settle();
-    EXPECT_EQ(CurrentPage(), PageInMeeting);
-    ASSERT_NE(pages->GetPage(PageInMeeting), nullptr);
-    EXPECT_TRUE(pages->GetPage(PageInMeeting)->IsVisible());
+    EXPECT_EQ(CurrentPage(), PageType::InMeeting);
+    ASSERT_NE(pages->GetPage(PageType::InMeeting), nullptr);
+    EXPECT_TRUE(pages->GetPage(PageType::InMeeting)->IsVisible());
     EXPECT_FALSE(Page()->IsVisible());
 }
 
@@ -162,14 +162,14 @@ TEST_F(EchoTestTest, TheLevelDialogIsBuiltAnewAtEveryOpening)
 {
     DialogFactory::GetInstance()->ShowAudioEchoTestLevelInfoDialog();
     Settle();
-    DuiLib::CControlUI* first = DialogFactory::GetInstance()->GetDialog(DialogAudioEchoTestLevelInfo);
+    DuiLib::CControlUI* first = DialogFactory::GetInstance()->GetDialog(DialogType::AudioEchoTestLevelInfo);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(static_cast<DuiLib::CContainerUI*>(first)->FindSubControl(L"AudioEchoInfoDialog_Excellent")->GetText(),
               LoadStringFromRes(2676));
     Picture("echo_levels_dialog");
     ASSERT_TRUE(Tap(L"AudioEchoTestLevelInfo_CloseButton"));
     Settle();
-    EXPECT_EQ(DialogFactory::GetInstance()->GetDialog(DialogAudioEchoTestLevelInfo), nullptr);
+    EXPECT_EQ(DialogFactory::GetInstance()->GetDialog(DialogType::AudioEchoTestLevelInfo), nullptr);
 }
 
 class ScreenOrderTest : public DeviceSettingsTest {

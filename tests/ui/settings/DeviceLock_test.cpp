@@ -30,7 +30,10 @@ protected:
             std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
     }
     [[nodiscard]] bool Locked() const { return Store()->IsLockSettingOn(); }
-    [[nodiscard]] bool DialogOpen() const { return DialogFactory::GetInstance()->IsDialogShown(DialogUnlockSettings); }
+    [[nodiscard]] bool DialogOpen() const
+    {
+        return DialogFactory::GetInstance()->IsDialogShown(DialogType::UnlockSettings);
+    }
     // Taps the microphone row at the index (its centre).
     void TapRow(SettingsMicrophonePage* page, size_t index)
     {
@@ -221,32 +224,32 @@ TEST_F(DeviceLockTest, ARingingCallIsNeverUnderASettingsDialog)
     PageController* pages = PageController::GetInstance();
     camera->OnDeviceItemLongPressed(1);
     Settle();
-    ASSERT_TRUE(dialogs->IsDialogShown(DialogUnlockSettings));
+    ASSERT_TRUE(dialogs->IsDialogShown(DialogType::UnlockSettings));
     ASSERT_EQ(SettingsLock::GetPendingAction(), SettingsLock::kRenameCamera);
     // A room's invitation rings.
-    pages->ShowMostTopPage(PageReceiveRoomInvitation);
-    ASSERT_EQ(pages->GetMostTopPageType(), PageReceiveRoomInvitation);
+    pages->ShowMostTopPage(PageType::ReceiveRoomInvitation);
+    ASSERT_EQ(pages->GetMostTopPageType(), PageType::ReceiveRoomInvitation);
     Settle();
-    EXPECT_FALSE(dialogs->IsDialogShown(DialogUnlockSettings));
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogType::UnlockSettings));
     EXPECT_EQ(SettingsLock::GetPendingAction(), -1);
     camera->OnDeviceItemLongPressed(1);
     Settle();
-    EXPECT_FALSE(dialogs->IsDialogShown(DialogUnlockSettings)) << "no passcode dialog over the ringing call";
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogType::UnlockSettings)) << "no passcode dialog over the ringing call";
     EXPECT_EQ(SettingsLock::GetPendingAction(), -1);
     pages->HideMostTopPage();
     Settle();
 
-    for (const int page : {PageSipInCall, PageMeetingAlert}) {
+    for (const PageType page : {PageType::SipInCall, PageType::MeetingAlert}) {
         SCOPED_TRACE(page);
         camera->OnDeviceItemLongPressed(1);
         Settle();
-        ASSERT_TRUE(dialogs->IsDialogShown(DialogUnlockSettings));
+        ASSERT_TRUE(dialogs->IsDialogShown(DialogType::UnlockSettings));
         pages->ShowPage(page, false, {});
         Settle();
-        EXPECT_FALSE(dialogs->IsDialogShown(DialogUnlockSettings));
+        EXPECT_FALSE(dialogs->IsDialogShown(DialogType::UnlockSettings));
         camera->OnDeviceItemLongPressed(1);
         Settle();
-        EXPECT_FALSE(dialogs->IsDialogShown(DialogUnlockSettings));
+        EXPECT_FALSE(dialogs->IsDialogShown(DialogType::UnlockSettings));
         if (pages->IsCurrentPage(page))
             pages->HideCurrentPage();
         Settle();

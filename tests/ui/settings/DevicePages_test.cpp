@@ -42,7 +42,7 @@ protected:
     }
     std::wstring TipText()
     {
-        auto* tip = dynamic_cast<NormalTipDialog*>(DialogFactory::GetInstance()->GetDialog(DialogNormalTip));
+        auto* tip = dynamic_cast<NormalTipDialog*>(DialogFactory::GetInstance()->GetDialog(DialogType::NormalTip));
         return tip ? tip->GetTipText() : L"";
     }
 };
@@ -215,7 +215,7 @@ TEST_F(DevicePagesTest, RenamingACameraByLongPressReachesTheRoom)
     SettingsDeviceItem* row = camera->GetRows()[1];
     // A finger held on the row for 600 ms through the window's touch input.
     ASSERT_TRUE(HoldOn(row, 600));
-    CommonDialog* rename = DialogFactory::GetInstance()->GetCommonDialog(DialogDeviceRename);
+    CommonDialog* rename = DialogFactory::GetInstance()->GetCommonDialog(DialogType::DeviceRename);
     ASSERT_NE(rename, nullptr);
     EXPECT_EQ(rename->GetInputText(), L"Document camera");
     // Typed as a person types: the old name cleared, the new one keyed in.
@@ -246,14 +246,14 @@ TEST_F(DevicePagesTest, AHoldOnACoveringPageReachesNoCameraRow)
     for (const bool mostTop : {false, true}) {
         SCOPED_TRACE(mostTop ? "invitation" : "echo test");
         if (mostTop)
-            pages->ShowMostTopPage(PageReceiveRoomInvitation);
+            pages->ShowMostTopPage(PageType::ReceiveRoomInvitation);
         else
-            pages->ShowPage(PageAudioEchoTest, false, {});
+            pages->ShowPage(PageType::AudioEchoTest, false, {});
         Settle();
         ASSERT_TRUE(camera->IsVisible()) << "the camera page lies beneath, still visible";
         (void)HoldOn(row, 600);
         RunPumps(5);
-        EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogDeviceRename));
+        EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogType::DeviceRename));
         DialogFactory::GetInstance()->CloseAllDialogs(true);
         if (mostTop)
             pages->HideMostTopPage();
@@ -262,7 +262,7 @@ TEST_F(DevicePagesTest, AHoldOnACoveringPageReachesNoCameraRow)
         Settle();
     }
     ASSERT_TRUE(HoldOn(row, 600));
-    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogDeviceRename));
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::DeviceRename));
 }
 
 // Saving an empty name (or blanks) keeps the camera's name and asks the room for nothing.
@@ -275,7 +275,7 @@ TEST_F(DevicePagesTest, AnEmptyCameraNameKeepsTheOldOne)
         SCOPED_TRACE(Bsx::WideToUtf8(typed));
         const int renames = Count("SetDeviceDisplayName");
         ASSERT_TRUE(HoldOn(camera->GetRows()[1], 600));
-        CommonDialog* rename = DialogFactory::GetInstance()->GetCommonDialog(DialogDeviceRename);
+        CommonDialog* rename = DialogFactory::GetInstance()->GetCommonDialog(DialogType::DeviceRename);
         ASSERT_NE(rename, nullptr);
         ASSERT_TRUE(TapControl(rename->m_pInputBox));
         rename->m_pInputBox->SetText(L"");
@@ -307,7 +307,7 @@ TEST_F(DevicePagesTest, ALockedRenameOpensAfterThePasscodeAndHidingCancelsIt)
             Settle();
         }
         AdvanceMs(300);
-        EXPECT_EQ(DialogFactory::GetInstance()->IsDialogShown(DialogDeviceRename), !hide);
+        EXPECT_EQ(DialogFactory::GetInstance()->IsDialogShown(DialogType::DeviceRename), !hide);
         DialogFactory::GetInstance()->CloseAllDialogs(true);
         Settle();
     }
@@ -322,7 +322,7 @@ TEST_F(DevicePagesTest, ALongPressWithNothingToOfferDoesNothing)
     auto* camera = Host(new SettingsCameraPage(PaintManager(), Callback()));
     camera->OnDeviceItemLongPressed(0);
     Settle();
-    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
     EXPECT_EQ(camera->GetPopupMenu(), nullptr);
     EXPECT_FALSE(In(camera, L"SettingsCameraPage_Footer_Label")->IsOwnVisible());
 }
@@ -400,7 +400,8 @@ TEST_F(DevicePagesTest, TheRoomProfilesDialogShowsOnlyItsTitleAndDoneCloses)
     DialogFactory::GetInstance()->ShowRoomProfilesDialog();
     Settle();
     RunPumps(5);
-    auto* page = dynamic_cast<SettingsRoomProfilesPage*>(DialogFactory::GetInstance()->GetDialog(DialogRoomProfiles));
+    auto* page =
+        dynamic_cast<SettingsRoomProfilesPage*>(DialogFactory::GetInstance()->GetDialog(DialogType::RoomProfiles));
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(In(page, L"SettingsRoomProfilesPage_TitlePanel_Layout")->IsVisible());
     EXPECT_EQ(In(page, L"SettingsRoomProfilesPage_Title_Label")->GetText(), L"Device Profile");
@@ -412,7 +413,7 @@ TEST_F(DevicePagesTest, TheRoomProfilesDialogShowsOnlyItsTitleAndDoneCloses)
     EXPECT_EQ(SettingsLock::GetPendingAction(), SettingsLock::kNone) << "an index of -1 only clears the code";
     ASSERT_TRUE(Tap(L"SettingsRoomProfilesPage_Title_Done_Button"));
     Settle();
-    EXPECT_EQ(DialogFactory::GetInstance()->GetDialog(DialogRoomProfiles), nullptr);
+    EXPECT_EQ(DialogFactory::GetInstance()->GetDialog(DialogType::RoomProfiles), nullptr);
 }
 
 TEST_F(DevicePagesTest, EndToEndLockedMicrophoneChoiceReachesTheRoom)
@@ -423,7 +424,7 @@ TEST_F(DevicePagesTest, EndToEndLockedMicrophoneChoiceReachesTheRoom)
     ASSERT_TRUE(TapControl(mic->GetRows()[1]));
     Settle();
     Picture("microphone_passcode");
-    ASSERT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogUnlockSettings));
+    ASSERT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::UnlockSettings));
     EnterPasscode(kPasscode);
     RunPumps(20);
     EXPECT_TRUE(Store()->audioDeviceInfo.microphones[1].selected);
@@ -516,7 +517,7 @@ TEST_F(DevicePagesTest, APressBegunBeforeARebuildGoesOnOnTheNewRow)
     ASSERT_NE(camera->GetRows()[1], nullptr);
     EXPECT_TRUE(camera->GetRows()[1]->GetPressDetector().IsHoldTimerArmed()) << "the press goes on";
     AdvanceMs(600);
-    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogDeviceRename));
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::DeviceRename));
 }
 
 } // namespace

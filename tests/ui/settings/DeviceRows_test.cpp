@@ -187,7 +187,7 @@ TEST_F(DeviceRowsTest, ADeviceRowHeldSixHundredMillisecondsIsALongPress)
         SettingsDeviceItem* row = page->GetRows()[1];
         // A finger on the glass, through the window's touch input, on the test clock.
         ASSERT_TRUE(HoldOn(row, held));
-        const bool longPressed = DialogFactory::GetInstance()->IsDialogShown(DialogDeviceRename);
+        const bool longPressed = DialogFactory::GetInstance()->IsDialogShown(DialogType::DeviceRename);
         EXPECT_EQ(longPressed, held == 600) << "only the document camera may be renamed: the rename opens directly";
         const auto& calls = Room().Calls();
         const bool chosen = std::any_of(calls.begin(), calls.end(),

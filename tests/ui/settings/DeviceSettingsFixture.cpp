@@ -181,7 +181,7 @@ void DeviceSettingsTest::RemoveLock()
 
 void DeviceSettingsTest::EnterPasscode(const std::wstring& passcode)
 {
-    CommonDialog* dialog = DialogFactory::GetInstance()->GetCommonDialog(DialogUnlockSettings);
+    CommonDialog* dialog = DialogFactory::GetInstance()->GetCommonDialog(DialogType::UnlockSettings);
     ASSERT_NE(dialog, nullptr) << "the unlock dialog is not open";
     ASSERT_TRUE(Tap(dialog->m_pPasswordBox->GetName()));
     TypeText(passcode);
@@ -193,7 +193,7 @@ void DeviceSettingsTest::EnterPasscode(const std::wstring& passcode)
 
 void DeviceSettingsTest::CancelPasscode()
 {
-    CommonDialog* dialog = DialogFactory::GetInstance()->GetCommonDialog(DialogUnlockSettings);
+    CommonDialog* dialog = DialogFactory::GetInstance()->GetCommonDialog(DialogType::UnlockSettings);
     ASSERT_NE(dialog, nullptr) << "the unlock dialog is not open";
     ASSERT_TRUE(TapControl(dialog->m_pFirstButton));
     Settle();

@@ -59,10 +59,10 @@ protected:
     bool JoinMeeting()
     {
         Controller()->JoinMeeting(kMeeting);
-        for (int i = 0; i < 10 && CurrentPage() != PageInMeeting; ++i)
+        for (int i = 0; i < 10 && CurrentPage() != PageType::InMeeting; ++i)
             RunPumps(20);
         RunPumps(40);
-        return CurrentPage() == PageInMeeting;
+        return CurrentPage() == PageType::InMeeting;
     }
     SelectDisplayDialog* Dialog() const
     {
@@ -215,7 +215,7 @@ TEST_F(DisplaySourcesTest, ConfirmedChoiceSurvivesTheRebuild)
     ASSERT_NE(tapped, nullptr);
     ASSERT_TRUE(TapIn(tapped));
     Settle();
-    EXPECT_EQ(CurrentDialog(), 43);
+    EXPECT_EQ(CurrentDialog(), DialogType{43});
     EXPECT_EQ(CallsStartingWith("SelectScreenShareSource"), 0) << CallList();
     ASSERT_TRUE(Tap(L"CommonDialog_SecondButton"));
     RunPumps(20);
@@ -241,7 +241,7 @@ TEST_F(DisplaySourcesTest, CancelledOrVanishedChoiceSelectsNothing)
 
     ASSERT_TRUE(TapIn(Screen(0)->GetSourceRow(1)));
     Settle();
-    ASSERT_EQ(CurrentDialog(), 43);
+    ASSERT_EQ(CurrentDialog(), DialogType{43});
     // The tapped source stops sharing while the confirmation is open; the choice comes back
     // rebuilt without it, and the confirmation selects nothing.
     Store()->shareSourceList = {4096, 14336};
@@ -276,7 +276,7 @@ TEST_F(DisplaySourcesTest, RoomsPinStateChoosesTheConfirmation)
         Room().ClearCalls();
         ASSERT_TRUE(TapIn(Screen(0)->GetSourceRow(1)));
         Settle();
-        EXPECT_EQ(CurrentDialog(), c.dialog);
+        EXPECT_EQ(TypeNumber(CurrentDialog()), c.dialog);
         EXPECT_EQ(CallsStartingWith("SelectScreenShareSource"), 0) << CallList();
         ASSERT_TRUE(TapAnswer(false));
         RunPumps(20);
@@ -286,7 +286,7 @@ TEST_F(DisplaySourcesTest, RoomsPinStateChoosesTheConfirmation)
     }
     ASSERT_TRUE(TapIn(Screen(0)->GetSourceRow(1)));
     Settle();
-    ASSERT_EQ(CurrentDialog(), 44);
+    ASSERT_EQ(CurrentDialog(), DialogType{44});
     ASSERT_TRUE(TapAnswer(true));
     RunPumps(20);
     EXPECT_EQ(CallsStartingWith("SelectScreenShareSource(0, 6144, true)"), 1) << CallList();
@@ -315,9 +315,9 @@ TEST_F(DisplaySourcesTest, ConfirmationByModeAndCount)
         ASSERT_TRUE(TapIn(Screen(0)->GetSourceRow(1)));
         Settle();
         if (c.dialog) {
-            EXPECT_EQ(CurrentDialog(), c.dialog);
+            EXPECT_EQ(TypeNumber(CurrentDialog()), c.dialog);
             EXPECT_EQ(CallsStartingWith("SelectScreenShareSource"), 0);
-            DialogFactory::GetInstance()->CloseDialog(c.dialog);
+            DialogFactory::GetInstance()->CloseDialog(DialogType{c.dialog});
         } else {
             EXPECT_EQ(CallsStartingWith("SelectScreenShareSource(0, 6144, false)"), 1) << CallList();
         }

@@ -192,7 +192,7 @@ TEST_F(LanguageSwitchTest, ALanguageTheFolderCannotTakeRestartsNothingAndSaysWhy
     EXPECT_EQ(Controller()->GetUILanguageId(), 1033u);
     EXPECT_EQ(TextOf(L"NormalTipsPage_Tips_Label"), std::wstring(dialog_catalogue::FormatText(6304, folder)));
     SavePicture("settings_language_not_stored");
-    EXPECT_EQ(CurrentPage(), PageMainPage);
+    EXPECT_EQ(CurrentPage(), PageType::MainPage);
 }
 
 class LanguageRestartTest : public LanguageSwitchTest {
@@ -216,8 +216,8 @@ TEST_F(LanguageRestartTest, TheRestartedProgramComesBackOnTheSettingsWithTheLang
     CurrentHomeTab = HomeTabNone;
     RestartProgram();
     RunPumps(60);
-    ASSERT_EQ(CurrentPage(), PageMainPage);
-    auto* main = dynamic_cast<MainPage*>(PageController::GetInstance()->GetPage(PageMainPage));
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
+    auto* main = dynamic_cast<MainPage*>(PageController::GetInstance()->GetPage(PageType::MainPage));
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->GetDisplayedTab(), HomeTabSettings);
     ASSERT_NE(Host(), nullptr);
@@ -230,15 +230,15 @@ TEST_F(LanguageRestartTest, TheRestartedProgramComesBackOnTheSettingsWithTheLang
     SwitchLanguageDialog* menu = OpenMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->Menu().IsMenuVisible());
-    EXPECT_EQ(CurrentDialog(), 0) << "no passcode is asked";
+    EXPECT_EQ(CurrentDialog(), DialogType{0}) << "no passcode is asked";
     menu->Menu().CloseMenu();
 
     // Only that start: the next one is the home page's.
     CurrentHomeTab = HomeTabNone;
     RestartProgram();
     RunPumps(60);
-    ASSERT_EQ(CurrentPage(), PageMainPage);
-    main = dynamic_cast<MainPage*>(PageController::GetInstance()->GetPage(PageMainPage));
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
+    main = dynamic_cast<MainPage*>(PageController::GetInstance()->GetPage(PageType::MainPage));
     ASSERT_NE(main, nullptr);
     EXPECT_NE(main->GetDisplayedTab(), HomeTabSettings);
 }

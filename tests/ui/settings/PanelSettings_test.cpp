@@ -105,8 +105,9 @@ protected:
     }
     [[nodiscard]] std::wstring TipText() const
     {
-        auto* tip = dynamic_cast<NormalTipDialog*>(DialogFactory::GetInstance()->GetDialog(DialogNormalTip));
-        return tip && DialogFactory::GetInstance()->IsDialogShown(DialogNormalTip) ? tip->GetTipText() : std::wstring();
+        auto* tip = dynamic_cast<NormalTipDialog*>(DialogFactory::GetInstance()->GetDialog(DialogType::NormalTip));
+        return tip && DialogFactory::GetInstance()->IsDialogShown(DialogType::NormalTip) ? tip->GetTipText()
+                                                                                         : std::wstring();
     }
 };
 
@@ -285,10 +286,10 @@ TEST_F(PanelSettings, TheRoomPageActionsAskForThePasscodeWhileLocked)
         PanelSettingsListener listener(c.notification);
         ASSERT_TRUE(Tap(c.button));
         Settle();
-        EXPECT_EQ(CurrentDialog(), DialogConfirmPasscode);
+        EXPECT_EQ(CurrentDialog(), DialogType::ConfirmPasscode);
         EXPECT_EQ(Store()->GetIntValue(K::Key_DialogActionType), c.action);
         EXPECT_EQ(listener.count, 0);
-        CommonDialog* confirm = DialogFactory::GetInstance()->GetCommonDialog(DialogConfirmPasscode);
+        CommonDialog* confirm = DialogFactory::GetInstance()->GetCommonDialog(DialogType::ConfirmPasscode);
         ASSERT_NE(confirm, nullptr);
         ASSERT_NE(confirm->m_pTitle, nullptr);
         if (qbt_test::RunUiTable() == qbt_test::kEnglishTable) {
@@ -296,7 +297,7 @@ TEST_F(PanelSettings, TheRoomPageActionsAskForThePasscodeWhileLocked)
         }
         ASSERT_TRUE(TapControl(confirm->m_pFirstButton));
         Settle();
-        EXPECT_EQ(CurrentDialog(), 0);
+        EXPECT_EQ(CurrentDialog(), DialogType{0});
         EXPECT_EQ(CurrentPage(), VexaZeradPanel::kPageType);
     }
     // Unlocked, the main window is told at once (switching back to the controller).
@@ -305,7 +306,7 @@ TEST_F(PanelSettings, TheRoomPageActionsAskForThePasscodeWhileLocked)
     ASSERT_TRUE(Tap(L"QBVSettingsRoomInfoPage_SwitchController_Button"));
     Settle();
     EXPECT_EQ(toController.count, 1);
-    EXPECT_NE(CurrentDialog(), DialogConfirmPasscode);
+    EXPECT_NE(CurrentDialog(), DialogType::ConfirmPasscode);
 }
 
 TEST_F(PanelSettings, ThePanelLockStoresWithoutTellingAndUnlocksWithThePasscode)
@@ -317,8 +318,8 @@ TEST_F(PanelSettings, ThePanelLockStoresWithoutTellingAndUnlocksWithThePasscode)
     ASSERT_TRUE(TapControl(box));
     Settle();
     EXPECT_TRUE(box->GetCheck()) << "unchecking waits for the passcode";
-    ASSERT_EQ(CurrentDialog(), DialogUnlockSettings);
-    EnterPasscode(DialogUnlockSettings, kPanelSettingsPasscode);
+    ASSERT_EQ(CurrentDialog(), DialogType::UnlockSettings);
+    EnterPasscode(DialogType::UnlockSettings, kPanelSettingsPasscode);
     EXPECT_FALSE(Store()->IsLockSettingOn());
     EXPECT_FALSE(box->GetCheck());
 
@@ -362,7 +363,7 @@ TEST_F(PanelSettings, SettingsAboutAProblemReportSentAndItsTipByTouch)
     ScopedEnv browser("BROWSER", "false");
     ASSERT_TRUE(Tap(L"QBVSettingsAboutPage_Policy_Button"));
     Settle();
-    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogPrivacyPolicy));
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::PrivacyPolicy));
     PrivacyPolicyDialog* policy = PrivacyPolicyDialog::Current();
     ASSERT_NE(policy, nullptr);
     if (policy->GetBrowser())
@@ -370,7 +371,7 @@ TEST_F(PanelSettings, SettingsAboutAProblemReportSentAndItsTipByTouch)
     Settle();
     ASSERT_TRUE(Tap(L"PrivacyPolicyDialog_Done_Button"));
     Settle();
-    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogPrivacyPolicy));
+    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogType::PrivacyPolicy));
 }
 
 TEST_F(PanelSettings, ThePanelPagesInGerman)

@@ -54,7 +54,7 @@ TEST_F(PrivacyAddressTest, TheAboutPageOpensThePolicyOnTheRoomsWebServer)
     Settle();
     ASSERT_TRUE(Tap(L"SettingsAboutPage_PrivacyPolicy_ButtonLayout"));
     Settle();
-    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogPrivacyPolicy));
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::PrivacyPolicy));
     PrivacyPolicyDialog* window = PrivacyPolicyDialog::Current();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->GetTopLevelWindow() && window->GetTopLevelWindow()->IsVisible());
@@ -63,7 +63,7 @@ TEST_F(PrivacyAddressTest, TheAboutPageOpensThePolicyOnTheRoomsWebServer)
     EXPECT_EQ(window->GetBrowser()->GetLastUrl(), ExpectedAddress());
     ASSERT_TRUE(Tap(L"PrivacyPolicyDialog_Done_Button"));
     Settle();
-    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogPrivacyPolicy));
+    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogType::PrivacyPolicy));
 }
 
 } // namespace

@@ -117,7 +117,7 @@ protected:
     }
     void EnterPasscode(const std::wstring& passcode)
     {
-        CommonDialog* dialog = DialogFactory::GetInstance()->GetCommonDialog(DialogUnlockSettings);
+        CommonDialog* dialog = DialogFactory::GetInstance()->GetCommonDialog(DialogType::UnlockSettings);
         ASSERT_NE(dialog, nullptr) << "the unlock dialog is not open";
         ASSERT_TRUE(Tap(dialog->m_pPasswordBox->GetName()));
         TypeText(passcode);
@@ -144,7 +144,7 @@ TEST_F(SettingsHomeTest, TheFirstShowChoosesTheRoomAndEverySectionShowsItsOwnPag
     OpenSettings();
     SettingsMainPage* home = Host();
     ASSERT_NE(home, nullptr);
-    EXPECT_EQ(home->GetTag(), static_cast<UINT_PTR>(PageSettingsMainPage));
+    EXPECT_EQ(home->GetTag(), static_cast<UINT_PTR>(PageType::SettingsMainPage));
     EXPECT_EQ(home->GetCurrentSection(), SettingsMainPage::SectionRoom);
     ASSERT_NE(SubPage<SettingsRoomInfoPage>(SettingsMainPage::SectionRoom), nullptr);
     EXPECT_TRUE(home->GetSubPage(SettingsMainPage::SectionRoom)->IsVisible());
@@ -204,10 +204,10 @@ TEST_F(SettingsHomeTest, TheFirstShowChoosesTheRoomAndEverySectionShowsItsOwnPag
 TEST_F(SettingsHomeTest, PageTypeTwelveIsTheSettingsHome)
 {
     OpenSettings();
-    PageController::GetInstance()->ShowPage(PageSettingsMainPage, true, {});
+    PageController::GetInstance()->ShowPage(PageType::SettingsMainPage, true, {});
     Settle();
-    ASSERT_EQ(CurrentPage(), PageSettingsMainPage);
-    auto* page = dynamic_cast<SettingsMainPage*>(PageController::GetInstance()->GetPage(PageSettingsMainPage));
+    ASSERT_EQ(CurrentPage(), PageType::SettingsMainPage);
+    auto* page = dynamic_cast<SettingsMainPage*>(PageController::GetInstance()->GetPage(PageType::SettingsMainPage));
     ASSERT_NE(page, nullptr);
     EXPECT_NE(page, Host()) << "the page and the tab are two pages";
     EXPECT_TRUE(page->IsVisible());
@@ -483,11 +483,11 @@ TEST_F(SettingsHomeTest, WhileHiddenTheRoomPageFollowsItsCheckUp)
 TEST_F(SettingsHomeTest, APairedRoomsCheckUpRowShowsItsCaptionWhole)
 {
     RunPumps(20);
-    ASSERT_EQ(CurrentPage(), PagePairingCode);
+    ASSERT_EQ(CurrentPage(), PageType::PairingCode);
     for (wchar_t c : std::wstring(L"kqzprm"))
         ASSERT_TRUE(Tap(L"Keyboard_Key_" + std::wstring(1, c)));
     RunPumps(60);
-    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
     ASSERT_TRUE(Tap(L"MainPage_Settings_Button"));
     Settle();
     ASSERT_TRUE(Shown(L"SettingsRoomInfo_AudioCheck_Label"));
@@ -549,7 +549,7 @@ TEST_F(SettingsHomeTest, EachControlLockedAndNot)
             SCOPED_TRACE(std::string(name) + (locked ? " locked" : " unlocked"));
             const std::wstring row = Bsx::Utf8ToWide(name);
             ASSERT_TRUE(Tap(row));
-            EXPECT_EQ(CurrentDialog(), 0);
+            EXPECT_EQ(CurrentDialog(), DialogType{0});
             EXPECT_EQ(Host()->GetSectionRow(Host()->GetCurrentSection())->GetName(), row);
         }
     }
@@ -571,7 +571,7 @@ TEST_F(SettingsHomeTest, EachControlLockedAndNot)
     EXPECT_TRUE(LockBox()->GetCheck());
     EXPECT_TRUE(Store()->IsLockSettingOn());
     EXPECT_EQ(lockNotices, 1);
-    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
     Picture("locked");
 
     // Locked: unchecking springs back and asks for the passcode, without an action.
@@ -579,7 +579,7 @@ TEST_F(SettingsHomeTest, EachControlLockedAndNot)
     ASSERT_TRUE(TapControl(LockBox()));
     Settle();
     EXPECT_TRUE(LockBox()->GetCheck());
-    EXPECT_EQ(CurrentDialog(), DialogUnlockSettings);
+    EXPECT_EQ(CurrentDialog(), DialogType::UnlockSettings);
     EXPECT_EQ(SettingsLock::GetPendingAction(), SettingsLock::kNone) << "a stale action is not run by this unlock";
     EXPECT_EQ(lockNotices, 1);
 }
@@ -617,7 +617,7 @@ TEST_F(SettingsHomeTest, TheLockRowTakesSpaceAndEnterWhileAScreenReaderRuns)
         Settle();
         if (!c.toggles) {
             EXPECT_EQ(Store()->IsLockSettingOn(), lockedBefore);
-            EXPECT_EQ(CurrentDialog(), 0);
+            EXPECT_EQ(CurrentDialog(), DialogType{0});
             continue;
         }
         if (!lockedBefore) {
@@ -626,7 +626,7 @@ TEST_F(SettingsHomeTest, TheLockRowTakesSpaceAndEnterWhileAScreenReaderRuns)
             EXPECT_TRUE(LockBox()->GetCheck());
         } else {
             // Locked: it asks for the passcode and the box stays checked.
-            EXPECT_EQ(CurrentDialog(), DialogUnlockSettings);
+            EXPECT_EQ(CurrentDialog(), DialogType::UnlockSettings);
             EXPECT_TRUE(LockBox()->GetCheck());
         }
     }
@@ -647,7 +647,7 @@ TEST_F(SettingsHomeTest, LockUncheckPasscodeUnlocked)
     ASSERT_TRUE(Store()->IsLockSettingOn());
     ASSERT_TRUE(Tap(L"SettingsMainPage_Lock_CheckBox"));
     Settle();
-    ASSERT_EQ(CurrentDialog(), DialogUnlockSettings);
+    ASSERT_EQ(CurrentDialog(), DialogType::UnlockSettings);
     EXPECT_TRUE(LockBox()->GetCheck());
     // Under the dialog a reader's press of a page tab or a system button is refused, and told so.
     for (const wchar_t* name :
@@ -658,16 +658,16 @@ TEST_F(SettingsHomeTest, LockUncheckPasscodeUnlocked)
         ASSERT_NE(control, nullptr);
         EXPECT_FALSE(QAccDoAtkAction(control->GetAccProxyObject()));
         Settle();
-        EXPECT_EQ(CurrentDialog(), DialogUnlockSettings);
+        EXPECT_EQ(CurrentDialog(), DialogType::UnlockSettings);
     }
     EnterPasscode(L"000000");
-    EXPECT_EQ(CurrentDialog(), DialogUnlockSettings) << "a wrong passcode keeps the dialog";
+    EXPECT_EQ(CurrentDialog(), DialogType::UnlockSettings) << "a wrong passcode keeps the dialog";
     EXPECT_TRUE(Store()->IsLockSettingOn());
-    CommonDialog* dialog = DialogFactory::GetInstance()->GetCommonDialog(DialogUnlockSettings);
+    CommonDialog* dialog = DialogFactory::GetInstance()->GetCommonDialog(DialogType::UnlockSettings);
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(std::wstring(dialog->m_pPasswordBox->GetText()).empty()) << "a wrong passcode is cleared";
     EnterPasscode(kSettingsHomePasscode);
-    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
     EXPECT_FALSE(Store()->IsLockSettingOn());
     EXPECT_FALSE(LockBox()->GetCheck());
 }

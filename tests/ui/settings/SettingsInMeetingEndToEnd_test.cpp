@@ -86,7 +86,7 @@ TEST_F(SettingsInMeetingRoad, TheSettingsLockedAndUnlockedByTouch)
     EXPECT_TRUE(lock->GetCheck()) << "a room that never stored the lock is locked";
     ASSERT_TRUE(Tap(L"SettingInMeetingMainPage_Lock_CheckBox"));
     Settle();
-    ASSERT_EQ(CurrentDialog(), DialogUnlockSettings);
+    ASSERT_EQ(CurrentDialog(), DialogType::UnlockSettings);
     Picture("meeting_unlock_asked");
     EnterPasscode(settings_in_meeting_test::kPasscode);
     EXPECT_FALSE(lock->GetCheck());

@@ -171,7 +171,7 @@ protected:
     // Types into the open unlock dialog and presses OK.
     void EnterPasscode(const std::wstring& passcode)
     {
-        CommonDialog* dialog = DialogFactory::GetInstance()->GetCommonDialog(DialogUnlockSettings);
+        CommonDialog* dialog = DialogFactory::GetInstance()->GetCommonDialog(DialogType::UnlockSettings);
         ASSERT_NE(dialog, nullptr) << "the unlock dialog is not open";
         ASSERT_TRUE(Tap(dialog->m_pPasswordBox->GetName()));
         TypeText(passcode);

@@ -266,7 +266,7 @@ TEST_F(SettingsInMeetingPage, TheLockBoxLocksAtOnceAndUnlocksOnlyWithThePasscode
     ASSERT_TRUE(TapControl(box));
     Settle();
     EXPECT_TRUE(box->GetCheck());
-    EXPECT_EQ(CurrentDialog(), DialogUnlockSettings);
+    EXPECT_EQ(CurrentDialog(), DialogType::UnlockSettings);
     EXPECT_EQ(SettingsLock::GetPendingAction(), SettingsLock::kNone);
     EnterPasscode(L"000000");
     EXPECT_TRUE(Store()->IsLockSettingOn());
@@ -274,7 +274,7 @@ TEST_F(SettingsInMeetingPage, TheLockBoxLocksAtOnceAndUnlocksOnlyWithThePasscode
     EnterPasscode(kPasscode);
     EXPECT_FALSE(Store()->IsLockSettingOn());
     EXPECT_FALSE(box->GetCheck());
-    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
     Picture("unlocked");
 
     // Checking locks at once and tells the other pages (71).
@@ -294,7 +294,7 @@ TEST_F(SettingsInMeetingPage, TheLockBoxLocksAtOnceAndUnlocksOnlyWithThePasscode
     EXPECT_TRUE(box->GetCheck());
     EXPECT_TRUE(Store()->IsLockSettingOn());
     EXPECT_EQ(told, 1);
-    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
 }
 
 TEST_F(SettingsInMeetingPage, JoinOnlyHidesTheLockRowOnTheNextShow)

@@ -83,13 +83,13 @@ protected:
     void OpenSettings()
     {
         ASSERT_TRUE(SignInWithTestAccount());
-        ASSERT_EQ(CurrentPage(), PageMainPage);
+        ASSERT_EQ(CurrentPage(), PageType::MainPage);
         ASSERT_TRUE(Tap(L"MainPage_Settings_Button"));
         ASSERT_NE(Host(), nullptr);
     }
     [[nodiscard]] SettingsMainPage* Host() const
     {
-        auto* main = dynamic_cast<MainPage*>(PageController::GetInstance()->GetPage(PageMainPage));
+        auto* main = dynamic_cast<MainPage*>(PageController::GetInstance()->GetPage(PageType::MainPage));
         return main ? dynamic_cast<SettingsMainPage*>(main->GetSubPage(HomeSubPage::Settings)) : nullptr;
     }
     template <class Page>

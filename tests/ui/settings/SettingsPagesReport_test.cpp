@@ -61,8 +61,9 @@ protected:
     }
     std::wstring TipText() const
     {
-        auto* tip = dynamic_cast<NormalTipDialog*>(DialogFactory::GetInstance()->GetDialog(DialogNormalTip));
-        return tip && DialogFactory::GetInstance()->IsDialogShown(DialogNormalTip) ? tip->GetTipText() : std::wstring();
+        auto* tip = dynamic_cast<NormalTipDialog*>(DialogFactory::GetInstance()->GetDialog(DialogType::NormalTip));
+        return tip && DialogFactory::GetInstance()->IsDialogShown(DialogType::NormalTip) ? tip->GetTipText()
+                                                                                         : std::wstring();
     }
     void SetRecipient(const std::wstring& text)
     {
@@ -195,7 +196,7 @@ TEST_F(PrivacyPolicyTest, EveryShowingHandsThePageToTheBrowser)
     Settle();
     PrivacyPolicyDialog* window = Window28();
     ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(dialogs->IsDialogShown(DialogPrivacyPolicy));
+    EXPECT_TRUE(dialogs->IsDialogShown(DialogType::PrivacyPolicy));
     // A tenth of the main window's height off at the top and at the bottom.
     const RECT rc = window->GetWindowRect();
     EXPECT_EQ(rc.top, 108);
@@ -214,7 +215,7 @@ TEST_F(PrivacyPolicyTest, EveryShowingHandsThePageToTheBrowser)
 
     ASSERT_TRUE(Tap(L"PrivacyPolicyDialog_Done_Button"));
     Settle();
-    EXPECT_FALSE(dialogs->IsDialogShown(DialogPrivacyPolicy));
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogType::PrivacyPolicy));
     EXPECT_EQ(dialogs->GetBackdrop(), nullptr);
 
     // Every later showing navigates again.
@@ -222,9 +223,9 @@ TEST_F(PrivacyPolicyTest, EveryShowingHandsThePageToTheBrowser)
     Settle();
     EXPECT_EQ(Window28(), window) << "the window is kept";
     EXPECT_EQ(window->GetNavigationCount(), 2);
-    dialogs->ShowDialog(DialogUnlockSettings, {.closeCurrent = true, .force = true}, {});
+    dialogs->ShowDialog(DialogType::UnlockSettings, {.closeCurrent = true, .force = true}, {});
     Settle();
-    EXPECT_FALSE(dialogs->IsDialogShown(DialogPrivacyPolicy)) << "a dialog change closes it";
+    EXPECT_FALSE(dialogs->IsDialogShown(DialogType::PrivacyPolicy)) << "a dialog change closes it";
     window->GetBrowser()->GetContainer()->WaitForLaunchesForTesting();
     Settle();
 }

@@ -214,15 +214,16 @@ TEST_F(RoomInfoPageTest, ButtonsLockedAndUnlocked)
     DialogFactory* dialogs = DialogFactory::GetInstance();
     struct Case {
         const wchar_t* button;
-        int lockedDialog, lockedAction, lockedPending;
+        DialogType lockedDialog;
+        int lockedAction, lockedPending;
     } locked[] = {
-        {L"SettingsRoomInfo_SignOut_Button", DialogConfirmPasscode, 0, -1},
-        {L"SettingsRoomInfo_ShutDown_Button", DialogConfirmPasscode, 3, -1},
-        {L"SettingsRoomInfo_Reboot_Button", DialogConfirmPasscode, 4, -1},
-        {L"SettingsRoomInfo_LogOut_Button", DialogWindowsLogOff, -1, -1},
-        {L"SettingsRoomInfo_ArrageDisplay_Button", DialogUnlockSettings, -1, 5},
-        {L"SettingsRoomInfo_AudioCheckup_ButtonLayout", DialogUnlockSettings, -1, 6},
-        {L"SettingsRoomInfo_ChangePassword_Button", DialogUnlockSettings, -1, 13},
+        {L"SettingsRoomInfo_SignOut_Button", DialogType::ConfirmPasscode, 0, -1},
+        {L"SettingsRoomInfo_ShutDown_Button", DialogType::ConfirmPasscode, 3, -1},
+        {L"SettingsRoomInfo_Reboot_Button", DialogType::ConfirmPasscode, 4, -1},
+        {L"SettingsRoomInfo_LogOut_Button", DialogType::WindowsLogOff, -1, -1},
+        {L"SettingsRoomInfo_ArrageDisplay_Button", DialogType::UnlockSettings, -1, 5},
+        {L"SettingsRoomInfo_AudioCheckup_ButtonLayout", DialogType::UnlockSettings, -1, 6},
+        {L"SettingsRoomInfo_ChangePassword_Button", DialogType::UnlockSettings, -1, 13},
     };
     // "LockSetting" absent counts as locked: the captions are dimmed.
     Store()->RemoveBoolValue(L"LockSetting");
@@ -259,7 +260,7 @@ TEST_F(RoomInfoPageTest, ButtonsLockedAndUnlocked)
     SettingsLock::SetPendingAction(5);
     CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::UnlockedForPendingAction, 0, 0);
     Settle();
-    EXPECT_EQ(CurrentPage(), PageScreenSequenceCalibration);
+    EXPECT_EQ(CurrentPage(), PageType::ScreenSequenceCalibration);
     EXPECT_EQ(SettingsLock::GetPendingAction(), -1);
 }
 
@@ -279,7 +280,7 @@ TEST_F(RoomInfoPageTest, UnlockedButtonsActAtOnce)
     ASSERT_TRUE(TapInPage(L"SettingsRoomInfo_UnPaire_Button"));
     Settle();
     EXPECT_EQ(heard.counts[QBTNotificationId::SignOut], 0);
-    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
 
     Store()->SetBoolValue(false, L"LockSetting");
     ASSERT_TRUE(TapInPage(L"SettingsRoomInfo_UnPaire_Button"));
@@ -329,7 +330,7 @@ TEST_F(EchoLineTest, TheLastEchoTestLineShowsTheTestsOwnTime)
     ASSERT_EQ(Store()->GetAudioEchoTestResult().value0, 4);
     // The rated view leaves after its countdown.
     AdvanceMs(4000);
-    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
     ShowAgain();
     EXPECT_EQ(TextOf(L"SettingsRoomInfo_AudioCheckResult_Label"),
               qbt_test::TableText(2687) + qbt_test::TableText(2680) + L" (2026/12/17 14:30)");
@@ -349,7 +350,7 @@ TEST_F(EchoLineTest, TheLastResultShowsWholeWithItsCaptionBesideTheIcon)
     for (int i = 0; i < 40 && Store()->GetAudioEchoTestResult().value0 != 4; ++i)
         AdvanceMs(500);
     AdvanceMs(4000);
-    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
     ShowAgain();
     auto* result = dynamic_cast<DuiLib::CLabelUI*>(Find(L"SettingsRoomInfo_AudioCheckResult_Label"));
     auto* caption = dynamic_cast<DuiLib::CLabelUI*>(Find(L"SettingsRoomInfo_AudioCheck_Label"));
@@ -371,13 +372,13 @@ TEST_F(EchoLineTest, TheLastResultShowsWholeWithItsCaptionBesideTheIcon)
     SavePicture("settings_room_info_audio_check");
     ASSERT_TRUE(Tap(L"SettingsRoomInfo_AudioCheckupHelp_ButtonLayout"));
     Settle();
-    EXPECT_NE(DialogFactory::GetInstance()->GetDialog(DialogAudioEchoTestLevelInfo), nullptr)
+    EXPECT_NE(DialogFactory::GetInstance()->GetDialog(DialogType::AudioEchoTestLevelInfo), nullptr)
         << "the icon opens the ratings";
     ASSERT_TRUE(Tap(L"AudioEchoTestLevelInfo_CloseButton"));
     Settle();
     ASSERT_TRUE(Tap(L"SettingsRoomInfo_AudioCheck_Label"));
     Settle();
-    EXPECT_EQ(CurrentPage(), PageAudioEchoTest) << "the caption starts the check-up";
+    EXPECT_EQ(CurrentPage(), PageType::AudioEchoTest) << "the caption starts the check-up";
 }
 
 TEST_F(RoomInfoPageTest, ATapThatMovesIsNoClick)
@@ -392,10 +393,10 @@ TEST_F(RoomInfoPageTest, ATapThatMovesIsNoClick)
     const POINT from{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
     Drag(from, POINT{from.x + 4, from.y}, 1);
     Settle();
-    EXPECT_EQ(CurrentPage(), PageMainPage) << "4 pixels of movement is a drag";
+    EXPECT_EQ(CurrentPage(), PageType::MainPage) << "4 pixels of movement is a drag";
     Drag(from, POINT{from.x + 3, from.y + 3}, 1);
     Settle();
-    EXPECT_EQ(CurrentPage(), PageScreenSequenceCalibration);
+    EXPECT_EQ(CurrentPage(), PageType::ScreenSequenceCalibration);
 }
 
 // ----- Phone settings page
@@ -497,7 +498,7 @@ TEST_F(AboutPageTest, VersionsAndRowsStandaloneAndHosted)
 
     ASSERT_TRUE(Tap(L"SettingsAboutPage_PrivacyPolicy_ButtonLayout"));
     Settle();
-    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogPrivacyPolicy));
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::PrivacyPolicy));
     DialogFactory::GetInstance()->ClosePrivacyPolicyDialog();
 
     // On the room's own PC: decided when the page is built.

@@ -28,11 +28,11 @@ TEST_F(SetupRoadTest, AnAccountWithoutRoomsSetsUpARoomAndSignsItIn)
 {
     // ----- No rooms yet: page 36, its back area signs out back to pairing
     ASSERT_NO_FATAL_FAILURE(SignInWithoutRooms());
-    ASSERT_EQ(CurrentPage(), PageNoVexaZeradFound);
+    ASSERT_EQ(CurrentPage(), PageType::NoVexaZeradFound);
     EXPECT_EQ(TextOf(L"NoVexaZeradFound_Back_Label"), Res(2371));
     EXPECT_EQ(TextOf(L"AddNewRoom_NextButton_Button"), Res(2115));
     ASSERT_TRUE(Tap(L"AddNewRoom_NextButton_Button"));
-    ASSERT_EQ(CurrentPage(), PageAddNewRoom);
+    ASSERT_EQ(CurrentPage(), PageType::AddNewRoom);
 
     // ----- A taken name is refused with its own tip; the typed name stays
     ASSERT_TRUE(Shown(L"Keyboard_Key_q"));
@@ -42,7 +42,7 @@ TEST_F(SetupRoadTest, AnAccountWithoutRoomsSetsUpARoomAndSignsItIn)
     EXPECT_TRUE(EnabledOf(L"AddNewRoom_NextButton_Button"));
     ASSERT_TRUE(Tap(L"AddNewRoom_NextButton_Button"));
     RunPumps(10);
-    EXPECT_EQ(CurrentPage(), PageAddNewRoom);
+    EXPECT_EQ(CurrentPage(), PageType::AddNewRoom);
     EXPECT_EQ(TipShown(), Res(2117));
     EXPECT_TRUE(Store()->GetStringValue(K::Key_NewCreatedRoomEmail).IsEmpty());
     SavePicture("setup_e2e_01_name_taken");
@@ -58,18 +58,18 @@ TEST_F(SetupRoadTest, AnAccountWithoutRoomsSetsUpARoomAndSignsItIn)
     RunPumps(20);
     const std::wstring roomEmail = Store()->GetStringValue(K::Key_NewCreatedRoomEmail);
     EXPECT_EQ(roomEmail, L"cedarroom@rooms.example.invalid");
-    ASSERT_EQ(CurrentPage(), PageAddCalendarResource);
+    ASSERT_EQ(CurrentPage(), PageType::AddCalendarResource);
 
     // ----- Back to the name, renamed: the calendar step again
     ASSERT_TRUE(Tap(L"AddCalendarResource_Back_ButtonLayout"));
-    ASSERT_EQ(CurrentPage(), PageAddNewRoom);
+    ASSERT_EQ(CurrentPage(), PageType::AddNewRoom);
     EXPECT_EQ(TextOf(L"AddNewRoom_RoomName_RichEdit"), L"Cedar Room");
     ASSERT_TRUE(Tap(L"AddNewRoom_Clear_Button"));
     ASSERT_TRUE(Tap(L"AddNewRoom_RoomName_RichEdit"));
     KeyboardType(L"Cedar Hall");
     ASSERT_TRUE(Tap(L"AddNewRoom_NextButton_Button"));
     RunPumps(20);
-    ASSERT_EQ(CurrentPage(), PageAddCalendarResource);
+    ASSERT_EQ(CurrentPage(), PageType::AddCalendarResource);
     const std::vector<RoomListEntry> rooms = Store()->GetRoomList();
     ASSERT_EQ(rooms.size(), 1u);
     EXPECT_EQ(rooms[0].roomName, "Cedar Hall");
@@ -87,7 +87,7 @@ TEST_F(SetupRoadTest, AnAccountWithoutRoomsSetsUpARoomAndSignsItIn)
     EXPECT_EQ(Titles(L"AddCalendarResource_LocationList_List").size(), 13u);
     ASSERT_TRUE(TapRow(L"AddCalendarResource_LocationList_List", L"Atrium"));
     RunPumps(10);
-    EXPECT_EQ(CurrentPage(), PageAddCalendarResource);
+    EXPECT_EQ(CurrentPage(), PageType::AddCalendarResource);
     EXPECT_EQ(TipShown(), Res(2025));
     EXPECT_TRUE(Store()->GetCalendarResource().id.empty());
     EXPECT_EQ(Store()->GetCalendarServiceInfo().serviceId, "cal-exchange");
@@ -95,7 +95,7 @@ TEST_F(SetupRoadTest, AnAccountWithoutRoomsSetsUpARoomAndSignsItIn)
     LetTipClose();
     ASSERT_TRUE(TapRow(L"AddCalendarResource_LocationList_List", L"Focus Room"));
     RunPumps(20);
-    ASSERT_EQ(CurrentPage(), PageSelectLocation);
+    ASSERT_EQ(CurrentPage(), PageType::SelectLocation);
     EXPECT_EQ(Store()->GetCalendarResource().id, "res-focus");
 
     // ----- The location tree: two levels down and back
@@ -140,12 +140,12 @@ TEST_F(SetupRoadTest, AnAccountWithoutRoomsSetsUpARoomAndSignsItIn)
     SavePicture("setup_e2e_04_location_search");
     ASSERT_TRUE(TapRow(L"SelectLocation_LocationList_List", L"Lobby"));
     RunPumps(10);
-    EXPECT_EQ(CurrentPage(), PageSelectLocation);
+    EXPECT_EQ(CurrentPage(), PageType::SelectLocation);
     EXPECT_EQ(TipShown(), Res(2027));
     LetTipClose();
     ASSERT_TRUE(TapRow(L"SelectLocation_LocationList_List", L"Floor 2"));
     RunPumps(10);
-    ASSERT_EQ(CurrentPage(), PageSetPasscode);
+    ASSERT_EQ(CurrentPage(), PageType::SetPasscode);
 
     // ----- The passcode: the room's own shown, replaced digit by digit (and written to no log)
     LogCapture log("setup_passcode");
@@ -167,8 +167,8 @@ TEST_F(SetupRoadTest, AnAccountWithoutRoomsSetsUpARoomAndSignsItIn)
     EXPECT_NE(logged.find("UpdateRoomNamerOrLockCode"), std::string::npos);
     EXPECT_EQ(logged.find("246813"), std::string::npos);
     EXPECT_EQ(logged.find("482913"), std::string::npos);
-    EXPECT_EQ(CurrentPage(), PageBlankPage);
-    ASSERT_EQ(CurrentDialog(), DialogNewRoomSignIn);
+    EXPECT_EQ(CurrentPage(), PageType::BlankPage);
+    ASSERT_EQ(CurrentDialog(), DialogType::NewRoomSignIn);
     // The dialog is not left on an empty screen: the set-up's done mark stands above it.
     SavePicture("setup_e2e_05_new_room_ready");
     EXPECT_NE(ScreenColour(POINT{960, 250}), ScreenColour(POINT{960, 60})) << "the done mark is in view";
@@ -177,8 +177,8 @@ TEST_F(SetupRoadTest, AnAccountWithoutRoomsSetsUpARoomAndSignsItIn)
         Tap(Find(L"CommonDialog_SecondButton") ? L"CommonDialog_SecondButton" : L"CommonDialog_Ver_SecondButton"));
     RunPumps(80);
     EXPECT_EQ(std::wstring(Store()->GetStringValue(K::RoomEmail)), roomEmail);
-    EXPECT_EQ(CurrentPage(), PageMainPage);
-    EXPECT_EQ(SetupPagesLeft(), std::vector<int>{});
+    EXPECT_EQ(CurrentPage(), PageType::MainPage);
+    EXPECT_EQ(SetupPagesLeft(), std::vector<PageType>{});
     SavePicture("setup_e2e_06_new_room_main_page");
 }
 
@@ -199,16 +199,16 @@ TEST_F(SetupAfterALockedRoomTest, ARoomSignedOutBeforeAsksNoPasscodeOfTheNextAcc
 {
     RunPumps(20);
     ASSERT_NO_FATAL_FAILURE(SignInWithARoom());
-    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
     ASSERT_FALSE(Store()->GetLoginInfo().roomLockPasscode.empty()) << "the room has a lock passcode";
     ASSERT_TRUE(Tap(L"MainPage_Settings_Button"));
     Settle();
     ASSERT_TRUE(Tap(L"SettingsRoomInfo_SignOut_Button"));
     Settle();
-    ASSERT_EQ(CurrentDialog(), DialogConfirmPasscode);
-    ASSERT_TRUE(EnterPasscodeInDialog(DialogConfirmPasscode, L"482913"));
+    ASSERT_EQ(CurrentDialog(), DialogType::ConfirmPasscode);
+    ASSERT_TRUE(EnterPasscodeInDialog(DialogType::ConfirmPasscode, L"482913"));
     RunPumps(20);
-    ASSERT_EQ(CurrentPage(), PagePairingCode);
+    ASSERT_EQ(CurrentPage(), PageType::PairingCode);
     EXPECT_TRUE(Store()->GetLoginInfo().roomLockPasscode.empty()) << "the sign-out forgets the passcode";
 
     const struct {
@@ -218,15 +218,15 @@ TEST_F(SetupAfterALockedRoomTest, ARoomSignedOutBeforeAsksNoPasscodeOfTheNextAcc
     for (const auto& way : ways) {
         SCOPED_TRACE(Bsx::WideToUtf8(way.signOut));
         ASSERT_NO_FATAL_FAILURE(SignInWithoutRooms());
-        ASSERT_EQ(CurrentPage(), PageNoVexaZeradFound);
+        ASSERT_EQ(CurrentPage(), PageType::NoVexaZeradFound);
         if (way.addRoomFirst) {
             ASSERT_TRUE(Tap(L"AddNewRoom_NextButton_Button"));
-            ASSERT_EQ(CurrentPage(), PageAddNewRoom);
+            ASSERT_EQ(CurrentPage(), PageType::AddNewRoom);
         }
         ASSERT_TRUE(Tap(way.signOut));
         RunPumps(20);
-        EXPECT_EQ(CurrentDialog(), 0) << "no passcode is asked";
-        EXPECT_EQ(CurrentPage(), PagePairingCode);
+        EXPECT_EQ(CurrentDialog(), DialogType{0}) << "no passcode is asked";
+        EXPECT_EQ(CurrentPage(), PageType::PairingCode);
         EXPECT_TRUE(Store()->GetStringValue(K::VexaRefreshToken).IsEmpty()) << "signed out";
     }
     SavePicture("setup_sign_out_after_a_room_signed_out");
@@ -284,8 +284,8 @@ protected:
         switch (exit) {
         case WizardExit::BackFromTheName:
             ASSERT_TRUE(Tap(L"AddNewRoom_Back_ButtonLayout"));
-            ASSERT_EQ(CurrentPage(), PageNoVexaZeradFound);
-            EXPECT_EQ(SetupPagesLeft(), std::vector<int>{PageNoVexaZeradFound});
+            ASSERT_EQ(CurrentPage(), PageType::NoVexaZeradFound);
+            EXPECT_EQ(SetupPagesLeft(), std::vector<PageType>{PageType::NoVexaZeradFound});
             ASSERT_TRUE(Tap(L"NoVexaZeradFound_Back_ButtonLayout"));
             return;
         case WizardExit::SignOutOnTheName:
@@ -293,43 +293,44 @@ protected:
             return;
         case WizardExit::SignOutOnTheCalendarChoice:
             // No step of the set-up shows the calendar choice: it is asked for by its type.
-            PageController::GetInstance()->ShowPage(PageSelectCalendar, true, Bsx::CStringT());
+            PageController::GetInstance()->ShowPage(PageType::SelectCalendar, true, Bsx::CStringT());
             Settle();
-            ASSERT_EQ(CurrentPage(), PageSelectCalendar);
+            ASSERT_EQ(CurrentPage(), PageType::SelectCalendar);
             ASSERT_TRUE(Tap(L"SelectCalendar_SignOut_Button"));
             return;
         case WizardExit::SignOutOnTheResources:
             ASSERT_NO_FATAL_FAILURE(NameTheRoom());
-            ASSERT_EQ(CurrentPage(), PageAddCalendarResource);
+            ASSERT_EQ(CurrentPage(), PageType::AddCalendarResource);
             ASSERT_TRUE(Tap(L"AddCalendarResource_SignOut_Button"));
             return;
         case WizardExit::SignOutOnTheLocationAfterSkip:
             ASSERT_NO_FATAL_FAILURE(NameTheRoom());
-            ASSERT_EQ(CurrentPage(), PageAddCalendarResource);
+            ASSERT_EQ(CurrentPage(), PageType::AddCalendarResource);
             // A service without resources opens the entry page over the list; its Skip moves on.
             ASSERT_TRUE(TapRow(L"AddCalendarResource_LocationList_List", L"Google Calendar"));
-            ASSERT_EQ(CurrentPage(), PageEnterCalendarResource);
+            ASSERT_EQ(CurrentPage(), PageType::EnterCalendarResource);
             ASSERT_TRUE(Tap(L"EnterCalendarResource_SetUpWithoutCalendar_Button"));
             RunPumps(20);
-            ASSERT_EQ(CurrentPage(), PageSelectLocation);
-            EXPECT_EQ(SetupPagesLeft(), std::vector<int>{PageSelectLocation}) << "nothing beneath the location page";
+            ASSERT_EQ(CurrentPage(), PageType::SelectLocation);
+            EXPECT_EQ(SetupPagesLeft(), std::vector<PageType>{PageType::SelectLocation})
+                << "nothing beneath the location page";
             ASSERT_TRUE(Tap(L"SelectLocation_SignOut_Button"));
             return;
         case WizardExit::SignOutOnThePasscodeOverTheResources:
             ASSERT_NO_FATAL_FAILURE(NameTheRoom());
-            ASSERT_EQ(CurrentPage(), PageAddCalendarResource);
+            ASSERT_EQ(CurrentPage(), PageType::AddCalendarResource);
             ASSERT_TRUE(TapRow(L"AddCalendarResource_LocationList_List", L"Exchange Online"));
             ASSERT_TRUE(TapRow(L"AddCalendarResource_LocationList_List", L"Focus Room"));
             RunPumps(20);
-            ASSERT_EQ(CurrentPage(), PageSetPasscode);
-            EXPECT_NE(PageController::GetInstance()->GetPage(PageAddCalendarResource), nullptr)
+            ASSERT_EQ(CurrentPage(), PageType::SetPasscode);
+            EXPECT_NE(PageController::GetInstance()->GetPage(PageType::AddCalendarResource), nullptr)
                 << "the resource page beneath";
             ASSERT_TRUE(Tap(L"SetPassCode_SignOut_Button"));
             return;
         case WizardExit::SignOutOnThePasscodeOverTheName:
             ASSERT_NO_FATAL_FAILURE(NameTheRoom());
-            ASSERT_EQ(CurrentPage(), PageSetPasscode);
-            EXPECT_NE(PageController::GetInstance()->GetPage(PageAddNewRoom), nullptr) << "the name page beneath";
+            ASSERT_EQ(CurrentPage(), PageType::SetPasscode);
+            EXPECT_NE(PageController::GetInstance()->GetPage(PageType::AddNewRoom), nullptr) << "the name page beneath";
             ASSERT_TRUE(Tap(L"SetPassCode_SignOut_Button"));
             return;
         }
@@ -337,19 +338,19 @@ protected:
     void WalkOutAndSignInWithARoom(WizardExit exit)
     {
         ASSERT_NO_FATAL_FAILURE(SignInWithoutRooms());
-        ASSERT_EQ(CurrentPage(), PageNoVexaZeradFound);
+        ASSERT_EQ(CurrentPage(), PageType::NoVexaZeradFound);
         ASSERT_TRUE(Tap(L"AddNewRoom_NextButton_Button"));
-        ASSERT_EQ(CurrentPage(), PageAddNewRoom);
+        ASSERT_EQ(CurrentPage(), PageType::AddNewRoom);
         ASSERT_NO_FATAL_FAILURE(WalkOut(exit));
         RunPumps(20);
-        ASSERT_EQ(CurrentPage(), PagePairingCode);
-        EXPECT_EQ(SetupPagesLeft(), std::vector<int>{});
+        ASSERT_EQ(CurrentPage(), PageType::PairingCode);
+        EXPECT_EQ(SetupPagesLeft(), std::vector<PageType>{});
         ASSERT_NO_FATAL_FAILURE(SignInWithARoom());
-        EXPECT_EQ(CurrentPage(), PageMainPage);
-        EXPECT_EQ(SetupPagesLeft(), std::vector<int>{});
+        EXPECT_EQ(CurrentPage(), PageType::MainPage);
+        EXPECT_EQ(SetupPagesLeft(), std::vector<PageType>{});
         AdvanceMs(5 * 60 * 1000);
         RunPumps(20);
-        EXPECT_EQ(CurrentPage(), PageMainPage) << "still on top five minutes later";
+        EXPECT_EQ(CurrentPage(), PageType::MainPage) << "still on top five minutes later";
         EXPECT_TRUE(Shown(L"MainPage_Presentation_Button")) << "the main page's own controls are what shows";
         if (exit == WizardExit::BackFromTheName || exit == WizardExit::SignOutOnTheLocationAfterSkip)
             SavePicture(exit == WizardExit::SignOutOnTheLocationAfterSkip ? "setup_exit_sign_out_main_page"

@@ -33,9 +33,9 @@ protected:
     void SignInWithoutRooms()
     {
         RunPumps(20);
-        ASSERT_EQ(CurrentPage(), PagePairingCode);
+        ASSERT_EQ(CurrentPage(), PageType::PairingCode);
         ASSERT_TRUE(Tap(L"ParingCode_SignIn_Button"));
-        ASSERT_EQ(CurrentPage(), PageLoginWithEmail);
+        ASSERT_EQ(CurrentPage(), PageType::LoginWithEmail);
         ASSERT_TRUE(SignInByTyping(L"new-office@example.invalid", L"sim-setup-password"));
         RunPumps(20);
     }
@@ -129,11 +129,12 @@ protected:
         control->GetManager()->SendNotify(control, DuiLib::DUI_MSGTYPE_CLICK);
     }
     // The set-up pages (29 to 34, 36) that still exist.
-    [[nodiscard]] static std::vector<int> SetupPagesLeft()
+    [[nodiscard]] static std::vector<PageType> SetupPagesLeft()
     {
-        std::vector<int> left;
-        for (int type : {PageAddNewRoom, PageSelectCalendar, PageSelectLocation, PageAddCalendarResource,
-                         PageEnterCalendarResource, PageSetPasscode, PageNoVexaZeradFound})
+        std::vector<PageType> left;
+        for (PageType type :
+             {PageType::AddNewRoom, PageType::SelectCalendar, PageType::SelectLocation, PageType::AddCalendarResource,
+              PageType::EnterCalendarResource, PageType::SetPasscode, PageType::NoVexaZeradFound})
             if (PageController::GetInstance()->GetPage(type))
                 left.push_back(type);
         return left;
@@ -141,11 +142,11 @@ protected:
     // The account with rooms signed in from the pairing page, its first room chosen.
     void SignInWithARoom()
     {
-        ASSERT_EQ(CurrentPage(), PagePairingCode);
+        ASSERT_EQ(CurrentPage(), PageType::PairingCode);
         ASSERT_TRUE(Tap(L"ParingCode_SignIn_Button"));
         ASSERT_NO_FATAL_FAILURE(SignInOnThePage());
         RunPumps(20);
-        ASSERT_EQ(CurrentPage(), PageSelectRoom);
+        ASSERT_EQ(CurrentPage(), PageType::SelectRoom);
         ASSERT_NO_FATAL_FAILURE(TapFirstRoomRow());
         RunPumps(80);
     }

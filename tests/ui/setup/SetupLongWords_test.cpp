@@ -59,7 +59,7 @@ protected:
         std::error_code ec;
         fs::remove_all(m_folder, ec);
     }
-    void ShowPage(int type) { PageController::GetInstance()->ShowPage(type, true, Bsx::CStringT()); }
+    void ShowPage(PageType type) { PageController::GetInstance()->ShowPage(type, true, Bsx::CStringT()); }
     [[nodiscard]] int WidthOf(const wchar_t* name) const
     {
         DuiLib::CControlUI* control = Find(name);
@@ -74,7 +74,7 @@ TEST_F(SetupLongWordsTest, PagesGrowWithTheirTexts)
 {
     ASSERT_EQ(Res(2115), L"Neuen Besprechungsraum hinzufügen");
 
-    ShowPage(PageNoVexaZeradFound);
+    ShowPage(PageType::NoVexaZeradFound);
     // A text above 235 pixels widens the add button to its width plus 20.
     EXPECT_GT(WidthOf(L"AddNewRoom_NextButton_Button"), 280);
     EXPECT_GT(WidthOf(L"NoVexaZeradFound_Back_ButtonLayout"), 200);
@@ -82,7 +82,7 @@ TEST_F(SetupLongWordsTest, PagesGrowWithTheirTexts)
     SavePicture("setup_long_36");
 
     Store()->SetStringValue(K::Key_NewCreatedRoomName, L"Konferenzraum Nordflügel");
-    ShowPage(PageAddNewRoom);
+    ShowPage(PageType::AddNewRoom);
     EXPECT_EQ(TextOf(L"AddNewRoom_Title_Label"), Res(2152));
     EXPECT_EQ(WidthOf(L"AddNewRoom_Back_ButtonLayout") - WidthOf(L"AddNewRoom_Back_Label"), 25);
     SavePicture("setup_long_29");
@@ -97,14 +97,14 @@ TEST_F(SetupLongWordsTest, PagesGrowWithTheirTexts)
             {{"raum" + std::to_string(i) + "@example.invalid", "Besprechungsraum " + std::to_string(i), "r"}}});
     Store()->SetCalendarServices(services);
     Store()->SetStringValue(K::RoomEmail, L"boardroom@example.invalid");
-    ShowPage(PageAddCalendarResource);
+    ShowPage(PageType::AddCalendarResource);
     EXPECT_TRUE(Shown(L"AddCalendarResource_SearchRoot_HorizontalLayout"));
     SavePicture("setup_long_32_services");
     ASSERT_TRUE(TapRow(L"AddCalendarResource_LocationList_List", L"Kalenderdienst Niederlassung 0"));
     EXPECT_TRUE(Shown(L"AddCalendarResource_LocationList_Input_Button"));
     SavePicture("setup_long_32_resources");
     ASSERT_TRUE(Tap(L"AddCalendarResource_LocationList_Input_Button"));
-    ASSERT_EQ(CurrentPage(), PageEnterCalendarResource);
+    ASSERT_EQ(CurrentPage(), PageType::EnterCalendarResource);
     EXPECT_EQ(WidthOf(L"EnterCalendarResource_Back_ButtonLayout") - WidthOf(L"EnterCalendarResource_Back_Label"), 25);
     TypeText(L"raum.nord@example.invalid");
     EXPECT_TRUE(EnabledOf(L"EnterCalendarResource_NextButton_Button"));
@@ -127,7 +127,7 @@ TEST_F(SetupLongWordsTest, PagesGrowWithTheirTexts)
         root.children.push_back(campus);
     }
     Store()->SetLocationTree(root);
-    ShowPage(PageSelectLocation);
+    ShowPage(PageType::SelectLocation);
     EXPECT_EQ(TextOf(L"SelectLocation_Title_Label"), Res(2470));
     SavePicture("setup_long_31_top");
     ASSERT_TRUE(TapRow(L"SelectLocation_LocationList_List", L"Verwaltungsgebäude Süd 1"));
@@ -135,7 +135,7 @@ TEST_F(SetupLongWordsTest, PagesGrowWithTheirTexts)
     SavePicture("setup_long_31_inner");
 
     Store()->SetStringValue(K::Key_RoomLockCode, L"4829130055667788");
-    PageController::GetInstance()->ShowPage(PageSetPasscode, false, Bsx::CStringT());
+    PageController::GetInstance()->ShowPage(PageType::SetPasscode, false, Bsx::CStringT());
     EXPECT_EQ(TextOf(L"SetPassCode_PassCode_Label"), L"4829130055667788");
     EXPECT_EQ(TextOf(L"SetPassCode_Join_Label"), Res(2139));
     SavePicture("setup_long_34");

@@ -44,7 +44,7 @@ LocationNode Node(const std::string& id, int code, std::vector<LocationNode> chi
 }
 
 template <class Page>
-Page* PageOf(int type)
+Page* PageOf(PageType type)
 {
     return dynamic_cast<Page*>(PageController::GetInstance()->GetPage(type));
 }
@@ -58,7 +58,7 @@ protected:
         RunPumps(10);
         Store()->SetStringValue(K::VexaRefreshToken, L"token");
     }
-    void ShowPage(int type) { PageController::GetInstance()->ShowPage(type, true, Bsx::CStringT()); }
+    void ShowPage(PageType type) { PageController::GetInstance()->ShowPage(type, true, Bsx::CStringT()); }
 };
 
 // ----- No rooms found ---------------------------------------------------------------------------
@@ -75,11 +75,11 @@ TEST_F(SetupPageTest, NoRoomsBackFollowsTheThreeFlags)
         Store()->SetBoolValue(c.paired, K::Key_IsPairedWithRoom);
         Store()->SetBoolValue(c.joinOnly, K::Key_IsJoinOnlyMode);
         Store()->SetStringValue(K::VexaRefreshToken, L"token");
-        ShowPage(PagePairingCode);
+        ShowPage(PageType::PairingCode);
         Settle(); // the pairing page's keyboard is up
-        ShowPage(PageNoVexaZeradFound);
+        ShowPage(PageType::NoVexaZeradFound);
         Settle();
-        ASSERT_EQ(CurrentPage(), PageNoVexaZeradFound);
+        ASSERT_EQ(CurrentPage(), PageType::NoVexaZeradFound);
         EXPECT_FALSE(Shown(L"Keyboard_Key_q")); // nothing to type here
         const bool atOnce = c.ipc || c.paired || c.joinOnly;
         EXPECT_EQ(TextOf(L"NoVexaZeradFound_Back_Label"), Res(atOnce ? 2522 : 2371));
@@ -91,12 +91,12 @@ TEST_F(SetupPageTest, NoRoomsBackFollowsTheThreeFlags)
         // At once: signed out when the handler returns, and on the e-mail sign-in page.
         EXPECT_EQ(Store()->GetStringValue(K::VexaRefreshToken).IsEmpty(), atOnce);
         if (atOnce)
-            EXPECT_EQ(CurrentPage(), PageLoginWithEmail);
+            EXPECT_EQ(CurrentPage(), PageType::LoginWithEmail);
         else
-            EXPECT_EQ(CurrentPage(), PageNoVexaZeradFound);
+            EXPECT_EQ(CurrentPage(), PageType::NoVexaZeradFound);
         Settle();
         EXPECT_TRUE(Store()->GetStringValue(K::VexaRefreshToken).IsEmpty());
-        EXPECT_NE(CurrentPage(), PageNoVexaZeradFound);
+        EXPECT_NE(CurrentPage(), PageType::NoVexaZeradFound);
         Store()->SetBoolValue(false, K::Key_IPC_IsSupportIPC);
     }
 }
@@ -110,9 +110,9 @@ TEST_F(SetupPageTest, NoRoomsAddStartsAFreshSetUp)
     Store()->SetCalendarServiceInfo(CalendarServiceInfo{"cal", "Cal", "2", "", {}});
     Store()->SetCalendarResource(CalendarResourceInfo{"r@x.y", "R", "r"});
     Store()->SetAssignedLocationId(L"loc");
-    ShowPage(PageNoVexaZeradFound);
+    ShowPage(PageType::NoVexaZeradFound);
     ASSERT_TRUE(Tap(L"AddNewRoom_NextButton_Button"));
-    ASSERT_EQ(CurrentPage(), PageAddNewRoom);
+    ASSERT_EQ(CurrentPage(), PageType::AddNewRoom);
     bool flag = false;
     EXPECT_FALSE(Store()->GetBoolValue(K::Key_IsRenameRoom, flag));
     EXPECT_TRUE(Store()->GetStringValue(K::Key_NewCreatedRoomName).IsEmpty());
@@ -131,15 +131,15 @@ TEST_F(SetupPageTest, NoRoomsAddStartsAFreshSetUp)
 TEST_F(SetupPageTest, SignOutsAskNoLockPasscode)
 {
     struct Case {
-        int page;
+        PageType page;
         const wchar_t* control;
     } const cases[] = {
-        {PageNoVexaZeradFound, L"NoVexaZeradFound_Back_ButtonLayout"},
-        {PageAddNewRoom, L"AddNewRoom_SignOut_Button"},
-        {PageSelectCalendar, L"SelectCalendar_SignOut_Button"},
-        {PageAddCalendarResource, L"AddCalendarResource_SignOut_Button"},
-        {PageSelectLocation, L"SelectLocation_SignOut_Button"},
-        {PageSetPasscode, L"SetPassCode_SignOut_Button"},
+        {PageType::NoVexaZeradFound, L"NoVexaZeradFound_Back_ButtonLayout"},
+        {PageType::AddNewRoom, L"AddNewRoom_SignOut_Button"},
+        {PageType::SelectCalendar, L"SelectCalendar_SignOut_Button"},
+        {PageType::AddCalendarResource, L"AddCalendarResource_SignOut_Button"},
+        {PageType::SelectLocation, L"SelectLocation_SignOut_Button"},
+        {PageType::SetPasscode, L"SetPassCode_SignOut_Button"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
@@ -149,7 +149,7 @@ TEST_F(SetupPageTest, SignOutsAskNoLockPasscode)
         ASSERT_EQ(CurrentPage(), c.page);
         ASSERT_TRUE(Tap(c.control));
         RunPumps(4);
-        EXPECT_EQ(CurrentDialog(), 0);
+        EXPECT_EQ(CurrentDialog(), DialogType{0});
         EXPECT_TRUE(Store()->GetStringValue(K::VexaRefreshToken).IsEmpty()) << "signed out";
         EXPECT_NE(CurrentPage(), c.page);
     }
@@ -160,10 +160,11 @@ TEST_F(SetupPageTest, SignOutsAskNoLockPasscode)
 TEST_F(SetupPageTest, SignOutFromAnUpperPageLeavesNoSetUpPageBehind)
 {
     struct Case {
-        int below, page;
+        PageType below, page;
         const wchar_t* control;
-    } const cases[] = {{PageAddCalendarResource, PageEnterCalendarResource, L"EnterCalendarResource_SignOut_Button"},
-                       {PageSelectLocation, PageSetPasscode, L"SetPassCode_SignOut_Button"}};
+    } const cases[] = {
+        {PageType::AddCalendarResource, PageType::EnterCalendarResource, L"EnterCalendarResource_SignOut_Button"},
+        {PageType::SelectLocation, PageType::SetPasscode, L"SetPassCode_SignOut_Button"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
         Store()->SetStringValue(K::VexaRefreshToken, L"token");
@@ -173,9 +174,9 @@ TEST_F(SetupPageTest, SignOutFromAnUpperPageLeavesNoSetUpPageBehind)
         ASSERT_NE(PageController::GetInstance()->GetPage(c.below), nullptr);
         ASSERT_TRUE(Tap(c.control));
         RunPumps(4);
-        EXPECT_EQ(CurrentDialog(), 0);
+        EXPECT_EQ(CurrentDialog(), DialogType{0});
         EXPECT_TRUE(Store()->GetStringValue(K::VexaRefreshToken).IsEmpty()) << "signed out";
-        EXPECT_EQ(CurrentPage(), PagePairingCode);
+        EXPECT_EQ(CurrentPage(), PageType::PairingCode);
         EXPECT_EQ(PageController::GetInstance()->GetPage(c.below), nullptr);
         EXPECT_EQ(PageController::GetInstance()->GetPage(c.page), nullptr);
     }
@@ -202,8 +203,8 @@ TEST_F(SetupPageTest, NextCreatesRenamesOrGoesOn)
         Store()->SetStringValue(K::Key_NewCreatedRoomEmail, c.storedEmail);
         Store()->SetStringValue(K::RoomEmail, c.storedEmail);
         Store()->SetStringValue(K::Key_NewCreatedRoomName, c.storedName);
-        ShowPage(PageMainPage);
-        ShowPage(PageAddNewRoom);
+        ShowPage(PageType::MainPage);
+        ShowPage(PageType::AddNewRoom);
         auto* box = dynamic_cast<DuiLib::CRichEditUI*>(Find(L"AddNewRoom_RoomName_RichEdit"));
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->GetText(), c.storedName);
@@ -219,7 +220,7 @@ TEST_F(SetupPageTest, NextCreatesRenamesOrGoesOn)
         EXPECT_EQ(std::wstring(Store()->GetStringValue(K::Key_NewCreatedRoomName)), c.typed);
         RunPumps(10);
         DialogFactory::GetInstance()->CloseConnectingDialog();
-        DialogFactory::GetInstance()->CloseDialog(DialogNormalTip);
+        DialogFactory::GetInstance()->CloseDialog(DialogType::NormalTip);
     }
 }
 
@@ -240,8 +241,8 @@ TEST_F(SetupPageTest, CreationAndRenameResultsByCode)
         Store()->SetStringValue(K::Key_NewCreatedRoomName, L"Boardroom");
         Store()->SetStringValue(K::Key_RoomLockCode, L"482913");
         Store()->RemoveBoolValue(K::Key_IsRenameRoom);
-        ShowPage(PageMainPage);
-        ShowPage(PageAddNewRoom);
+        ShowPage(PageType::MainPage);
+        ShowPage(PageType::AddNewRoom);
         Dispatch(c.notification, c.code);
         EXPECT_EQ(TipShown(), c.tip ? Res(c.tip) : std::wstring());
         if (c.tip)
@@ -251,7 +252,7 @@ TEST_F(SetupPageTest, CreationAndRenameResultsByCode)
         const bool forgotten = c.notification == QBTNotificationId::CreateRoomResult;
         EXPECT_EQ(Store()->GetStringValue(K::Key_NewCreatedRoomEmail).IsEmpty(), forgotten);
         EXPECT_EQ(Store()->GetStringValue(K::Key_RoomLockCode).IsEmpty(), forgotten);
-        EXPECT_EQ(CurrentPage(), PageAddNewRoom);
+        EXPECT_EQ(CurrentPage(), PageType::AddNewRoom);
         LetTipClose();
     }
 }
@@ -263,7 +264,7 @@ TEST_F(SetupPageTest, ARefusedRenameKeepsTheAcceptedName)
     Store()->SetStringValue(K::Key_NewCreatedRoomEmail, L"boardroom@example.invalid");
     Store()->SetStringValue(K::RoomEmail, L"boardroom@example.invalid");
     Store()->SetStringValue(K::Key_NewCreatedRoomName, L"Boardroom");
-    ShowPage(PageAddNewRoom);
+    ShowPage(PageType::AddNewRoom);
     auto* box = dynamic_cast<DuiLib::CRichEditUI*>(Find(L"AddNewRoom_RoomName_RichEdit"));
     ASSERT_NE(box, nullptr);
     box->SetText(L"");
@@ -276,8 +277,8 @@ TEST_F(SetupPageTest, ARefusedRenameKeepsTheAcceptedName)
     LetTipClose();
 
     // The next visit starts from the accepted name, and the refused one is asked for again.
-    ShowPage(PageMainPage);
-    ShowPage(PageAddNewRoom);
+    ShowPage(PageType::MainPage);
+    ShowPage(PageType::AddNewRoom);
     box = dynamic_cast<DuiLib::CRichEditUI*>(Find(L"AddNewRoom_RoomName_RichEdit"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetText(), L"Boardroom");
@@ -288,12 +289,12 @@ TEST_F(SetupPageTest, ARefusedRenameKeepsTheAcceptedName)
     EXPECT_TRUE(Store()->GetBoolValue(K::Key_IsRenameRoom, rename) && rename);
     RunPumps(10);
     EXPECT_EQ(TipShown(), Res(2117));
-    EXPECT_EQ(CurrentPage(), PageAddNewRoom);
+    EXPECT_EQ(CurrentPage(), PageType::AddNewRoom);
 }
 
 TEST_F(SetupPageTest, NameBoxSizesAndClearButton)
 {
-    ShowPage(PageAddNewRoom);
+    ShowPage(PageType::AddNewRoom);
     DuiLib::CControlUI* box = Find(L"AddNewRoom_RoomName_RichEdit");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetFixedWidth(), 900); // 1920 * 480 / 1024
@@ -307,12 +308,12 @@ TEST_F(SetupPageTest, NameBoxSizesAndClearButton)
     EXPECT_EQ(Find(L"AddNewRoom_NextButton_Button")->GetBkColor(), 0xFF2E8CFFu);
     // Enter does nothing
     PressKey(VK_RETURN);
-    EXPECT_EQ(CurrentPage(), PageAddNewRoom);
+    EXPECT_EQ(CurrentPage(), PageType::AddNewRoom);
     EXPECT_TRUE(Store()->GetStringValue(K::Key_NewCreatedRoomName).IsEmpty());
     // Back with no rooms: the no-rooms page
     Store()->SetRoomList({});
     ASSERT_TRUE(Tap(L"AddNewRoom_Back_ButtonLayout"));
-    EXPECT_EQ(CurrentPage(), PageNoVexaZeradFound);
+    EXPECT_EQ(CurrentPage(), PageType::NoVexaZeradFound);
 }
 
 // ----- Calendar choice --------------------------------------------------------------------------
@@ -320,15 +321,15 @@ TEST_F(SetupPageTest, NameBoxSizesAndClearButton)
 TEST_F(SetupPageTest, CalendarChoiceBackAndLater)
 {
     Store()->SetStringValue(K::Key_NewCreatedRoomName, L"Cedar Hall");
-    ShowPage(PageSelectCalendar);
+    ShowPage(PageType::SelectCalendar);
     EXPECT_EQ(TextOf(L"SelectCalendar_Title_Label"), Res(2007));
     EXPECT_EQ(TextOf(L"SelectCalendar_Tips_Label"), Res(2006));
     EXPECT_EQ(TextOf(L"SelectCalendar_Back_Label"), Res(2448));
     SavePicture("setup_30_calendar_choice");
     ASSERT_TRUE(Tap(L"SelectCalendar_SetUpLater_Button"));
-    EXPECT_EQ(CurrentPage(), PageSelectCalendar);
+    EXPECT_EQ(CurrentPage(), PageType::SelectCalendar);
     ASSERT_TRUE(Tap(L"SelectCalendar_Back_ButtonLayout"));
-    EXPECT_EQ(CurrentPage(), PageAddNewRoom);
+    EXPECT_EQ(CurrentPage(), PageType::AddNewRoom);
     EXPECT_EQ(TextOf(L"AddNewRoom_RoomName_RichEdit"), L"Cedar Hall");
 }
 
@@ -346,9 +347,9 @@ TEST_F(SetupPageTest, TypedAddressMustBeAnEmailAddress)
         {L"a@b@c.d", false}, {L".ab@c.d", false},
         {L"-ab@c.d", false}, {L"room_1+x@corp.example", true},
     };
-    ShowPage(PageAddCalendarResource);
-    PageController::GetInstance()->ShowPage(PageEnterCalendarResource, false, Bsx::CStringT());
-    ASSERT_EQ(CurrentPage(), PageEnterCalendarResource);
+    ShowPage(PageType::AddCalendarResource);
+    PageController::GetInstance()->ShowPage(PageType::EnterCalendarResource, false, Bsx::CStringT());
+    ASSERT_EQ(CurrentPage(), PageType::EnterCalendarResource);
     EXPECT_FALSE(Find(L"AddCalendarResource_Title_Label") && EnabledOf(L"AddCalendarResource_Back_ButtonLayout"));
     auto* box = dynamic_cast<DuiLib::CRichEditUI*>(Find(L"EnterCalendarResource_RoomName_RichEdit"));
     ASSERT_NE(box, nullptr);
@@ -369,7 +370,7 @@ TEST_F(SetupPageTest, TypedAddressMustBeAnEmailAddress)
     EXPECT_FALSE(Shown(L"EnterCalendarResource_Clear_Button"));
     // Back: the list underneath as it was, enabled again
     ASSERT_TRUE(Tap(L"EnterCalendarResource_Back_ButtonLayout"));
-    EXPECT_EQ(CurrentPage(), PageAddCalendarResource);
+    EXPECT_EQ(CurrentPage(), PageType::AddCalendarResource);
     EXPECT_TRUE(EnabledOf(L"AddCalendarResource_Back_ButtonLayout"));
 }
 
@@ -381,14 +382,14 @@ TEST_F(SetupPageTest, SkipUnassignsAnAssignedCalendar)
     Store()->SetCalendarServiceInfo(CalendarServiceInfo{"cal-exchange", "Exchange Online", "2", "", {}});
     Store()->SetCalendarResource(CalendarResourceInfo{"boardroom@example.invalid", "Boardroom", "res-boardroom"});
     ASSERT_TRUE(Controller()->HasAssignedCalendar());
-    ShowPage(PageAddCalendarResource);
-    PageController::GetInstance()->ShowPage(PageEnterCalendarResource, false, Bsx::CStringT());
+    ShowPage(PageType::AddCalendarResource);
+    PageController::GetInstance()->ShowPage(PageType::EnterCalendarResource, false, Bsx::CStringT());
     LogCapture log("setup_unassign");
     ASSERT_TRUE(Tap(L"EnterCalendarResource_SetUpWithoutCalendar_Button"));
     const std::string text = log.Text();
     EXPECT_NE(text.find("qbt_sdk sim: calendar assignment"), std::string::npos); // the unassign went out
     EXPECT_EQ(text.find("not assign calendar"), std::string::npos);
-    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogConnecting));
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::Connecting));
     EXPECT_TRUE(Store()->GetCalendarResource().email.empty());
 }
 
@@ -398,7 +399,7 @@ TEST_F(SetupPageTest, CalendarPageSkipStoresNothing)
     Store()->SetCalendarServiceInfo(CalendarServiceInfo{"cal-exchange", "Exchange Online", "2", "", {}});
     Store()->SetCalendarResource(CalendarResourceInfo{"boardroom@example.invalid", "Boardroom", "res-boardroom"});
     Store()->ClearLocationTrees();
-    ShowPage(PageAddCalendarResource);
+    ShowPage(PageType::AddCalendarResource);
     LogCapture log("setup_calendar_skip");
     ASSERT_TRUE(Tap(L"AddCalendarResource_SetUpWithoutFloor_Button"));
     EXPECT_NE(log.Text().find("qbt_sdk sim: calendar assignment"), std::string::npos);
@@ -460,7 +461,7 @@ TEST_F(CalendarPageTest, ServicesSortedTheStoredOneColouredSearchUncoloured)
 {
     Store()->SetCalendarServiceInfo(CalendarServiceInfo{"id-Mike", "Mike", "2", "", {}});
     Store()->SetCalendarServiceInfo(CalendarServiceInfo{});
-    ShowPage(PageAddCalendarResource);
+    ShowPage(PageType::AddCalendarResource);
     EXPECT_EQ(Titles(L"AddCalendarResource_LocationList_List"),
               (std::vector<std::wstring>{L"alpha", L"Bravo", L"Many", L"Mike", L"Typed", L"Zulu"}));
     EXPECT_FALSE(Shown(L"AddCalendarResource_SearchRoot_HorizontalLayout"));
@@ -470,9 +471,9 @@ TEST_F(CalendarPageTest, ServicesSortedTheStoredOneColouredSearchUncoloured)
 
     // A service without resources: stored, the entry page over this one, this one coloured.
     ASSERT_TRUE(TapRow(L"AddCalendarResource_LocationList_List", L"Typed"));
-    EXPECT_EQ(CurrentPage(), PageEnterCalendarResource);
+    EXPECT_EQ(CurrentPage(), PageType::EnterCalendarResource);
     EXPECT_EQ(Store()->GetCalendarServiceInfo().serviceId, "id-typed");
-    auto* page = PageOf<AddCalendarResource>(PageAddCalendarResource);
+    auto* page = PageOf<AddCalendarResource>(PageType::AddCalendarResource);
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->IsServiceLevel());
     std::vector<SetUpItem*> rows = Rows(L"AddCalendarResource_LocationList_List");
@@ -498,8 +499,8 @@ TEST_F(CalendarPageTest, ResourcesWithAddressesEnterByHandAndRefusal)
             many = s;
     Store()->SetCalendarServiceInfo(many);
     Store()->SetCalendarResource(many.resources[3]);
-    ShowPage(PageAddCalendarResource);
-    auto* page = PageOf<AddCalendarResource>(PageAddCalendarResource);
+    ShowPage(PageType::AddCalendarResource);
+    auto* page = PageOf<AddCalendarResource>(PageType::AddCalendarResource);
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(page->IsServiceLevel());
     EXPECT_EQ(TextOf(L"AddCalendarResource_Title_Label"), Res(2468));
@@ -536,7 +537,7 @@ TEST_F(CalendarPageTest, ResourcesWithAddressesEnterByHandAndRefusal)
     EXPECT_FALSE(Shown(L"AddCalendarResource_LocationList_Input_Button"));
     // Back again: choices forgotten, the room's name
     ASSERT_TRUE(Tap(L"AddCalendarResource_Back_ButtonLayout"));
-    EXPECT_EQ(CurrentPage(), PageAddNewRoom);
+    EXPECT_EQ(CurrentPage(), PageType::AddNewRoom);
     EXPECT_TRUE(Store()->GetCalendarServiceInfo().serviceId.empty());
 }
 
@@ -561,7 +562,7 @@ public:
 
 TEST_F(CalendarPageTest, RowTapsWithinTenPixelsAndOwnersThatEmptyTheirList)
 {
-    ShowPage(PageAddCalendarResource);
+    ShowPage(PageType::AddCalendarResource);
     auto* list = dynamic_cast<DuiLib::CListUI*>(Find(L"AddCalendarResource_LocationList_List"));
     ASSERT_NE(list, nullptr);
     list->RemoveAll();
@@ -660,7 +661,7 @@ protected:
         Store()->SetLocationTree(tree);
         Store()->SetCalendarServices({});
     }
-    SelectLocation* Page() const { return PageOf<SelectLocation>(PageSelectLocation); }
+    SelectLocation* Page() const { return PageOf<SelectLocation>(PageType::SelectLocation); }
 };
 
 TEST_F(LocationPageTest, WalkDownAndBackWithHighlightsAndBackTexts)
@@ -669,10 +670,10 @@ TEST_F(LocationPageTest, WalkDownAndBackWithHighlightsAndBackTexts)
         std::string service;
         bool offered;
         unsigned int text;
-        int target;
-    } const backCases[] = {{"cal", true, 2046, PageAddCalendarResource},
-                           {"", true, 2047, PageAddCalendarResource},
-                           {"", false, 2448, PageAddNewRoom}};
+        PageType target;
+    } const backCases[] = {{"cal", true, 2046, PageType::AddCalendarResource},
+                           {"", true, 2047, PageType::AddCalendarResource},
+                           {"", false, 2448, PageType::AddNewRoom}};
     for (const BackCase& c : backCases) {
         SCOPED_TRACE(c.text);
         Store()->SetCalendarServiceInfo(CalendarServiceInfo{c.service, "", "2", "", {}});
@@ -680,8 +681,8 @@ TEST_F(LocationPageTest, WalkDownAndBackWithHighlightsAndBackTexts)
             Store()->SetCalendarServices({CalendarServiceInfo{"cal", "Cal", "2", "", {{"", "R", "r"}}}});
         else
             Store()->SetCalendarServices({CalendarServiceInfo{"cal", "Cal", "3", "", {}}});
-        ShowPage(PageMainPage);
-        ShowPage(PageSelectLocation);
+        ShowPage(PageType::MainPage);
+        ShowPage(PageType::SelectLocation);
         EXPECT_EQ(TextOf(L"SelectLocation_Back_Label"), Res(c.text));
         if (c.text == 2448) {
             SavePicture("setup_31_top");
@@ -722,7 +723,7 @@ TEST_F(LocationPageTest, WalkDownAndBackWithHighlightsAndBackTexts)
 // so after a refusal the clear button showed the children of nothing: an empty list.
 TEST_F(LocationPageTest, ARefusedTopLocationLeavesTheTopView)
 {
-    ShowPage(PageSelectLocation);
+    ShowPage(PageType::SelectLocation);
     ASSERT_TRUE(TapRow(L"SelectLocation_LocationList_List", L"Remote"));
     RunPumps(10);
     EXPECT_EQ(TipShown(), Res(2026)); // the simulated service knows no such location
@@ -736,7 +737,7 @@ TEST_F(LocationPageTest, ARefusedTopLocationLeavesTheTopView)
 
 TEST_F(LocationPageTest, RefusalsSkipAndTheKeyboardSpacer)
 {
-    ShowPage(PageSelectLocation);
+    ShowPage(PageType::SelectLocation);
     Dispatch(QBTNotificationId::AssignRoomLocationResult, 4801);
     EXPECT_EQ(TipShown(), Res(2027));
     LetTipClose();
@@ -755,9 +756,9 @@ TEST_F(LocationPageTest, RefusalsSkipAndTheKeyboardSpacer)
     // Skip with no location assigned: the passcode page over this one, nothing asked
     LogCapture log("setup_location_skip");
     ASSERT_TRUE(Tap(L"SelectLocation_SetUpWithoutFloor_Button"));
-    EXPECT_EQ(CurrentPage(), PageSetPasscode);
+    EXPECT_EQ(CurrentPage(), PageType::SetPasscode);
     EXPECT_EQ(log.Text().find("location assignment"), std::string::npos);
-    EXPECT_NE(PageController::GetInstance()->GetPage(PageSelectLocation), nullptr);
+    EXPECT_NE(PageController::GetInstance()->GetPage(PageType::SelectLocation), nullptr);
 }
 
 // ----- Passcode ---------------------------------------------------------------------------------
@@ -772,8 +773,8 @@ TEST(PasscodeRules, KeyPadWidth)
 TEST_F(SetupPageTest, PasscodeKeyPadRules)
 {
     Store()->SetStringValue(K::Key_RoomLockCode, L"");
-    ShowPage(PageSetPasscode);
-    auto* page = PageOf<SetPasscode>(PageSetPasscode);
+    ShowPage(PageType::SetPasscode);
+    auto* page = PageOf<SetPasscode>(PageType::SetPasscode);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(TextOf(L"SetPassCode_PassCode_Label"), L"");
     EXPECT_EQ(Find(L"SetPassCode_DialPad_HorizontalLayout")->GetFixedWidth(), 500);
@@ -808,7 +809,7 @@ TEST_F(SetupPageTest, PasscodeKeyPadRules)
 TEST_F(SetupPageTest, TheDoneKeyLooksOffWhileThereIsNoCode)
 {
     Store()->SetStringValue(K::Key_RoomLockCode, L"");
-    ShowPage(PageSetPasscode);
+    ShowPage(PageType::SetPasscode);
     ASSERT_TRUE(Tap(L"SetPassCode_Four_Button"));
     DuiLib::CControlUI* done = Find(L"SetPassCode_Join_Button");
     ASSERT_NE(done, nullptr);
@@ -830,16 +831,16 @@ TEST_F(SetupPageTest, TheDoneKeyLooksOffWhileThereIsNoCode)
 TEST_F(SetupPageTest, ARefusalEndsTheWaitAndItsTipStaysTwoSeconds)
 {
     struct Case {
-        int page;
+        PageType page;
         unsigned int tip; // 0: the refusal's own text, whichever it is
-    } const cases[] = {{PageAddNewRoom, 0}, {PageSetPasscode, 2482}};
+    } const cases[] = {{PageType::AddNewRoom, 0}, {PageType::SetPasscode, 2482}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
         Store()->SetStringValue(K::RoomEmail, L"boardroom@example.invalid");
         Store()->SetStringValue(K::Key_NewCreatedRoomEmail, L"");
         Store()->SetStringValue(K::Key_RoomLockCode, L"");
         ShowPage(c.page);
-        if (c.page == PageAddNewRoom) {
+        if (c.page == PageType::AddNewRoom) {
             ASSERT_TRUE(Tap(L"AddNewRoom_RoomName_RichEdit"));
             KeyboardType(L"Main Hall"); // a taken name
             ASSERT_TRUE(Tap(L"AddNewRoom_NextButton_Button"));
@@ -848,7 +849,7 @@ TEST_F(SetupPageTest, ARefusalEndsTheWaitAndItsTipStaysTwoSeconds)
                 ASSERT_TRUE(Tap(L"SetPassCode_Zero_Button")); // a refused passcode
             ASSERT_TRUE(Tap(L"SetPassCode_Join_Button"));
         }
-        ASSERT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogConnecting));
+        ASSERT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::Connecting));
         // The room answers within a pump or two.
         for (int i = 0; i < 40 && TipShown().empty(); ++i)
             AdvanceMs(25);
@@ -857,10 +858,11 @@ TEST_F(SetupPageTest, ARefusalEndsTheWaitAndItsTipStaysTwoSeconds)
             EXPECT_EQ(tip, Res(c.tip));
         }
         ASSERT_FALSE(tip.empty());
-        EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogConnecting)) << "the answer ended the wait";
+        EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogType::Connecting))
+            << "the answer ended the wait";
         AdvanceMs(1900);
         EXPECT_EQ(TipShown(), tip) << "still readable";
-        if (c.page == PageSetPasscode)
+        if (c.page == PageType::SetPasscode)
             SavePicture("setup_34_passcode_refused");
         AdvanceMs(200);
         EXPECT_EQ(TipShown(), L"");

@@ -33,24 +33,24 @@ protected:
     {
         SharingAppTest::SetUp();
         // The shipped room asks for its working mode first: this one is a controller.
-        ASSERT_EQ(CurrentPage(), PageSelectWorkMode);
+        ASSERT_EQ(CurrentPage(), PageType::SelectWorkMode);
         ASSERT_TRUE(Tap(L"SelectWorkMode_HController_Button"));
         RunPumps(80);
-        ASSERT_EQ(CurrentPage(), PageMainPage);
+        ASSERT_EQ(CurrentPage(), PageType::MainPage);
     }
 
     [[nodiscard]] MeetingList* BookingRoadList() const
     {
-        auto* main = dynamic_cast<MainPage*>(PageController::GetInstance()->GetPage(PageMainPage));
+        auto* main = dynamic_cast<MainPage*>(PageController::GetInstance()->GetPage(PageType::MainPage));
         return main ? dynamic_cast<MeetingList*>(main->GetSubPage(HomeSubPage::MeetingList)) : nullptr;
     }
     // The meeting list tab with the booking's row tapped: its details and join button show.
     bool OpenTheBooking()
     {
-        if (MostTopPage() == PageMeetingAlert)
+        if (MostTopPage() == PageType::MeetingAlert)
             PageController::GetInstance()->HideMostTopPage();
         Settle();
-        if (CurrentPage() != PageMainPage || !Tap(L"MainPage_MeetList_Button"))
+        if (CurrentPage() != PageType::MainPage || !Tap(L"MainPage_MeetList_Button"))
             return false;
         Settle();
         MeetingList* list = BookingRoadList();
@@ -106,7 +106,7 @@ TEST_F(BookingRoadTest, JoiningABookingOfAnotherServiceByTouchCallsTonesAndClose
     ASSERT_TRUE(dialog->IsCallTimerArmed());
     for (int i = 0; i < 400 && dialog->GetCallState() != 2; ++i)
         AdvanceMs(1);
-    EXPECT_EQ(CurrentPage(), PageInMeeting);
+    EXPECT_EQ(CurrentPage(), PageType::InMeeting);
     EXPECT_EQ(dialog->GetCallState(), 2);
     EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(CallRoomSystem::kDialogType));
 
@@ -141,7 +141,7 @@ TEST_F(BookingRoadTest, JoiningABookingOfAnotherServiceByTouchCallsTonesAndClose
     ASSERT_GT(goneAt, 0);
     EXPECT_NEAR(goneAt - toneAt.back(), static_cast<int>(CallRoomSystem::kCloseTimerMs), 16);
     // The booking's meeting goes on: closing by itself ends nothing.
-    EXPECT_EQ(CurrentPage(), PageInMeeting);
+    EXPECT_EQ(CurrentPage(), PageType::InMeeting);
     EXPECT_TRUE(Room().MeetingEnds().empty());
 }
 
@@ -173,7 +173,7 @@ TEST_F(BookingRoadTest, CallingARoomSystemFromTheMeetNowTabByTouch)
     for (int i = 0; i < 20 && dialog->GetPanelMode() != 1; ++i)
         RunPumps(5);
     ASSERT_EQ(dialog->GetPanelMode(), 1) << "the room system is in";
-    EXPECT_EQ(CurrentPage(), PageInMeeting);
+    EXPECT_EQ(CurrentPage(), PageType::InMeeting);
     EXPECT_EQ(TextOf(L"RoomSystem_Title_Label"), L"192.0.2.77");
     EXPECT_TRUE(Shown(L"RoomSystem_Connected_Disconnect_Button")) << "the room is the host";
     auto* status = dynamic_cast<DuiLib::CLabelUI*>(Find(L"RoomSystem_Status_Label"));
@@ -199,7 +199,7 @@ TEST_F(BookingRoadTest, CallingARoomSystemFromTheMeetNowTabByTouch)
     RunPumps(40);
     EXPECT_EQ(Dialog(), nullptr) << "the dialog closed";
     EXPECT_EQ(Room().MeetingEnds(), std::vector<int32_t>{1}) << "the meeting this call started ends";
-    EXPECT_NE(CurrentPage(), PageInMeeting);
+    EXPECT_NE(CurrentPage(), PageType::InMeeting);
 }
 
 // In a meeting that was running before the dialog opened, neither a cancelled call nor closing
@@ -232,13 +232,13 @@ TEST_F(BookingRoadTest, ARunningMeetingIsNeverEndedByTheRoomSystemDialog)
     RunPumps(10);
     EXPECT_EQ(Dialog(), nullptr);
     EXPECT_TRUE(Room().MeetingEnds().empty());
-    EXPECT_EQ(CurrentPage(), PageInMeeting);
+    EXPECT_EQ(CurrentPage(), PageType::InMeeting);
 
     ASSERT_TRUE(Tap(L"InMeeting_Leave_Button"));
     Settle();
     ASSERT_TRUE(Tap(L"EndMeeting_Button"));
     RunPumps(40);
-    EXPECT_NE(CurrentPage(), PageInMeeting);
+    EXPECT_NE(CurrentPage(), PageType::InMeeting);
     EXPECT_EQ(Room().MeetingEnds(), std::vector<int32_t>{1});
 }
 

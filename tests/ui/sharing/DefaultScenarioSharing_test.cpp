@@ -32,11 +32,11 @@ protected:
     // The shipped room asks for its working mode first: this one is a controller.
     bool StartAsController()
     {
-        if (CurrentPage() != PageSelectWorkMode || !Tap(L"SelectWorkMode_HController_Button"))
+        if (CurrentPage() != PageType::SelectWorkMode || !Tap(L"SelectWorkMode_HController_Button"))
             return false;
         RunPumps(80);
         DismissInvitation();
-        return CurrentPage() == PageMainPage;
+        return CurrentPage() == PageType::MainPage;
     }
     // The test clock moves on by whole seconds, the room's events delivered on the way.
     void WaitSeconds(int seconds)
@@ -191,11 +191,11 @@ TEST_F(DefaultScenarioSharingTest, MeetingsCarryCallInNumbersAndTakeRoomSystems)
 TEST_F(DefaultScenarioSharingTest, ViewOnlyWebinarLetsTheRoomRaiseItsHand)
 {
     Controller()->JoinMeeting(L"85550001111");
-    for (int i = 0; i < 10 && CurrentPage() != PageInWebinarMeeting; ++i)
+    for (int i = 0; i < 10 && CurrentPage() != PageType::InWebinarMeeting; ++i)
         RunPumps(20);
     RunPumps(20);
     DismissInvitation();
-    ASSERT_EQ(CurrentPage(), PageInWebinarMeeting);
+    ASSERT_EQ(CurrentPage(), PageType::InWebinarMeeting);
     ASSERT_TRUE(Shown(L"InWebinarMeeting_Hand_Button"));
     ASSERT_TRUE(Tap(L"InWebinarMeeting_Hand_Button"));
     RunPumps(2);
@@ -212,7 +212,7 @@ TEST_F(DefaultScenarioSharingTest, InviteMeetingInformationAndLeaveByTouch)
     DismissInvitation();
     ASSERT_TRUE(Tap(L"InMeeting_Invite_Button"));
     Settle();
-    ASSERT_EQ(CurrentPage(), PageInvitePage);
+    ASSERT_EQ(CurrentPage(), PageType::InvitePage);
     ASSERT_TRUE(Tap(L"InvitePage_Email_Option"));
     Settle();
     ASSERT_TRUE(Tap(L"InviteByEmail_To_Edit"));
@@ -234,7 +234,7 @@ TEST_F(DefaultScenarioSharingTest, InviteMeetingInformationAndLeaveByTouch)
     EXPECT_NE(content.find(L"+1 646 558 8656"), std::wstring::npos) << "to its last line";
     ASSERT_TRUE(Tap(L"InviteByEmail_Send_Button"));
     RunPumps(5);
-    ASSERT_EQ(CurrentPage(), PageInMeeting) << "a sent invitation closes the page";
+    ASSERT_EQ(CurrentPage(), PageType::InMeeting) << "a sent invitation closes the page";
     EXPECT_TRUE(Shown(L"NormalTipsPage_TipsBK_HLayout")) << "the sent notice";
     // The notice goes by itself after its three seconds.
     AdvanceMs(3500);
@@ -277,7 +277,7 @@ TEST_F(DefaultScenarioSharingTest, InviteMeetingInformationAndLeaveByTouch)
     Settle();
     ASSERT_TRUE(Tap(L"LeaveMeeting_Button"));
     RunPumps(40);
-    EXPECT_NE(CurrentPage(), PageInMeeting);
+    EXPECT_NE(CurrentPage(), PageType::InMeeting);
     EXPECT_EQ(Room().MeetingEnds(), std::vector<int32_t>{0}) << "the room only left";
 }
 
@@ -286,17 +286,17 @@ TEST_F(DefaultScenarioSharingTest, InviteMeetingInformationAndLeaveByTouch)
 TEST_F(DefaultScenarioSharingTest, TheInvitationNamesTheRunningMeeting)
 {
     // The shipped room asks for its working mode first: this one is a controller.
-    ASSERT_EQ(CurrentPage(), PageSelectWorkMode);
+    ASSERT_EQ(CurrentPage(), PageType::SelectWorkMode);
     ASSERT_TRUE(Tap(L"SelectWorkMode_HController_Button"));
     RunPumps(80);
-    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
     DismissInvitation();
     ASSERT_TRUE(Tap(L"MainPage_MeetNow_Button"));
     Settle();
     ASSERT_TRUE(Tap(L"MeetNow_Start_Button"));
-    for (int i = 0; i < 10 && CurrentPage() != PageInMeeting; ++i)
+    for (int i = 0; i < 10 && CurrentPage() != PageType::InMeeting; ++i)
         RunPumps(20);
-    ASSERT_EQ(CurrentPage(), PageInMeeting);
+    ASSERT_EQ(CurrentPage(), PageType::InMeeting);
     DismissInvitation();
     ASSERT_TRUE(Tap(L"InMeeting_Invite_Button"));
     Settle();
@@ -320,9 +320,9 @@ TEST_F(DefaultScenarioSharingTest, TheDemosPresentersShowOnThePageAsTheyCome)
     ASSERT_TRUE(StartAsController());
     ASSERT_TRUE(OpenPresentationTab());
     ASSERT_TRUE(Tap(L"Presentation_ShareLaptopButton"));
-    for (int i = 0; i < 10 && CurrentPage() != PageSharingPage; ++i)
+    for (int i = 0; i < 10 && CurrentPage() != PageType::SharingPage; ++i)
         RunPumps(10);
-    ASSERT_EQ(CurrentPage(), PageSharingPage);
+    ASSERT_EQ(CurrentPage(), PageType::SharingPage);
     DismissInvitation();
     EXPECT_FALSE(Shown(L"LocalShareLaptop_VolumeDown_Layout")) << "nothing is shared yet";
     EXPECT_FALSE(Shown(L"LocalShareLaptop_UseHDMI_Content_Layout")) << "no cable yet";

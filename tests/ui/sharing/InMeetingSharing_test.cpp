@@ -111,7 +111,7 @@ protected:
         RunPumps(20);
         DismissInvitation();
     }
-    DuiLib::CControlUI* Page() const { return PageController::GetInstance()->GetPage(PageInMeeting); }
+    DuiLib::CControlUI* Page() const { return PageController::GetInstance()->GetPage(PageType::InMeeting); }
     // The invite page's e-mail tab for a meeting with an invitation, by touch.
     bool OpenEmailTab(const std::string& text = "Please join: https://rooms.example.invalid/j/87770003333")
     {
@@ -122,7 +122,7 @@ protected:
         if (!Tap(L"InMeeting_Invite_Button"))
             return false;
         Settle();
-        if (CurrentPage() != PageInvitePage || !Tap(L"InvitePage_Email_Option"))
+        if (CurrentPage() != PageType::InvitePage || !Tap(L"InvitePage_Email_Option"))
             return false;
         Settle();
         return Find(L"InviteByEmail_To_Edit") != nullptr;
@@ -354,7 +354,8 @@ TEST_F(InMeetingSharingTest, ShareDialogMultiShareAndOptimisedVideoAsTheRoomAnsw
     ASSERT_TRUE(TapControl(optimize));
     RunPumps(10);
     DismissInvitation();
-    EXPECT_EQ(DialogFactory::GetInstance()->GetDialog(42), nullptr) << "no confirmation without a pinned user";
+    EXPECT_EQ(DialogFactory::GetInstance()->GetDialog(DialogType{42}), nullptr)
+        << "no confirmation without a pinned user";
     EXPECT_FALSE(Room().IsMultiShareOn());
     EXPECT_FALSE(Room().IsOptimizeVideoOn());
     EXPECT_EQ(heard.Count(QBTNotificationId::SharingData), 1);
@@ -405,7 +406,7 @@ TEST_F(InMeetingSharingTest, ShareDialogAsksBeforeEndingMultiShareOverAPinnedUse
     const int answers = Room().MultiShareAnswers();
 
     ASSERT_TRUE(TapControl(multiShare));
-    ASSERT_EQ(CurrentDialog(), 42) << "ending multi-share over a pinned user asks first";
+    ASSERT_EQ(CurrentDialog(), DialogType{42}) << "ending multi-share over a pinned user asks first";
     EXPECT_TRUE(Store()->shareSourceState) << "nothing changes before the answer";
     SavePicture("share_dialog_multi_share_confirm");
     // Long texts stack the two buttons (in some languages): tap the ones the screen shows.
@@ -417,7 +418,7 @@ TEST_F(InMeetingSharingTest, ShareDialogAsksBeforeEndingMultiShareOverAPinnedUse
     EXPECT_EQ(Room().MultiShareAnswers(), answers) << "and sends nothing";
 
     ASSERT_TRUE(TapControl(multiShare));
-    ASSERT_EQ(CurrentDialog(), 42);
+    ASSERT_EQ(CurrentDialog(), DialogType{42});
     ASSERT_TRUE(
         TapControl(qbt_test::FirstShown({Find(L"CommonDialog_SecondButton"), Find(L"CommonDialog_Ver_SecondButton")})));
     RunPumps(10);
@@ -560,7 +561,7 @@ TEST_F(InMeetingSharingTest, InviteByEmailKeepsSendOffForABadAddress)
     SavePicture("invite_email");
     ASSERT_TRUE(Tap(L"InviteByEmail_Send_Button"));
     RunPumps(5);
-    EXPECT_NE(CurrentPage(), PageInvitePage) << "a sent invitation closes the page";
+    EXPECT_NE(CurrentPage(), PageType::InvitePage) << "a sent invitation closes the page";
 }
 
 TEST_F(InMeetingSharingTest, InviteByEmailWithoutAServiceStaysAndSaysSo)
@@ -577,12 +578,12 @@ TEST_F(InMeetingSharingTest, InviteByEmailWithoutAServiceStaysAndSaysSo)
     IQBTAppService* service = Controller()->SwapServiceForTesting(nullptr);
     const bool tapped = Tap(L"InviteByEmail_Send_Button");
     Settle();
-    const int page = CurrentPage();
-    const bool tip = DialogFactory::GetInstance()->IsDialogShown(DialogNormalTip);
+    const PageType page = CurrentPage();
+    const bool tip = DialogFactory::GetInstance()->IsDialogShown(DialogType::NormalTip);
     const std::wstring tipText = TextOf(L"NormalTipsPage_Tips_Label");
     Controller()->SwapServiceForTesting(service);
     ASSERT_TRUE(tapped);
-    EXPECT_EQ(page, PageInvitePage) << "the page stays with what was typed";
+    EXPECT_EQ(page, PageType::InvitePage) << "the page stays with what was typed";
     EXPECT_TRUE(tip);
     EXPECT_EQ(tipText, sharing::Text(2171));
     EXPECT_EQ(to->GetText(), L"guest@example.com");
@@ -718,7 +719,7 @@ TEST_F(InMeetingSharingTest, InviteByRoomSystemCallsConnectsAndDisconnects)
     BecomeHostHere();
     ASSERT_TRUE(Tap(L"InMeeting_Invite_Button"));
     Settle();
-    ASSERT_EQ(CurrentPage(), PageInvitePage);
+    ASSERT_EQ(CurrentPage(), PageType::InvitePage);
     ASSERT_TRUE(Tap(L"InvitePage_RoomSystem_Option"));
     Settle();
     ASSERT_TRUE(Tap(L"RoomSystem_Edit"));
@@ -747,7 +748,7 @@ TEST_F(InMeetingSharingTest, InviteByRoomSystemCallsConnectsAndDisconnects)
     ASSERT_TRUE(Shown(L"RoomSystem_Connected_Disconnect_Button"));
     ASSERT_TRUE(Tap(L"RoomSystem_Connected_Disconnect_Button"));
     RunPumps(5);
-    EXPECT_NE(CurrentPage(), PageInvitePage);
+    EXPECT_NE(CurrentPage(), PageType::InvitePage);
 }
 
 TEST_F(InMeetingSharingTest, MeetingInformationCountriesAndMoreNumbers)
@@ -909,7 +910,7 @@ TEST_F(InMeetingSharingTest, CountryPickedWhileTheMeetingPageWentAwayChangesNoth
     std::string picked;
     SelectCountryDialog::SetLoopForTesting([this, &before, &picked](SelectCountryDialog& picker) {
         // Inside the picker's loop the meeting ends and its page with the dialog goes.
-        PageController::GetInstance()->ShowPage(PageMainPage, true, Bsx::CStringT());
+        PageController::GetInstance()->ShowPage(PageType::MainPage, true, Bsx::CStringT());
         Settle();
         for (size_t i = 0; i < picker.GetRecords().size() && picked.empty(); ++i) {
             if (picker.GetRecords()[i].regionId != Bsx::Utf8ToWide(before)) {
@@ -920,18 +921,18 @@ TEST_F(InMeetingSharingTest, CountryPickedWhileTheMeetingPageWentAwayChangesNoth
     });
     ASSERT_TRUE(Tap(L"MeetingInformation_Country_Button"));
     Settle();
-    EXPECT_EQ(CurrentPage(), PageMainPage);
+    EXPECT_EQ(CurrentPage(), PageType::MainPage);
     // The choice landed nowhere: no meeting page or information dialog came back for it, no
     // dialog opened over the main page.
-    EXPECT_EQ(PageController::GetInstance()->GetPage(PageInMeeting), nullptr);
+    EXPECT_EQ(PageController::GetInstance()->GetPage(PageType::InMeeting), nullptr);
     EXPECT_EQ(Find(L"MeetingInformation_Country_Button"), nullptr);
-    EXPECT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(CurrentDialog(), DialogType{0});
     ASSERT_FALSE(picked.empty()) << "another country was picked";
     // Nor was it remembered: the meeting's page shown again offers the country shown before.
     SelectCountryDialog::SetLoopForTesting(nullptr);
-    PageController::GetInstance()->ShowPage(PageInMeeting, true, Bsx::CStringT());
+    PageController::GetInstance()->ShowPage(PageType::InMeeting, true, Bsx::CStringT());
     Settle();
-    ASSERT_EQ(CurrentPage(), PageInMeeting);
+    ASSERT_EQ(CurrentPage(), PageType::InMeeting);
     ASSERT_TRUE(OpenMeetingInformation());
     EXPECT_EQ(InfoDialog()->GetSelectedCountry().text0, before);
 }
@@ -950,7 +951,7 @@ TEST_F(InMeetingSharingTest, CallRoomSystemNeverEndsAMeetingItDidNotStart)
     ASSERT_TRUE(Tap(L"RoomSystem_Close_Button"));
     RunPumps(5);
     EXPECT_TRUE(Room().MeetingEnds().empty()) << "the running meeting goes on";
-    EXPECT_EQ(CurrentPage(), PageInMeeting);
+    EXPECT_EQ(CurrentPage(), PageType::InMeeting);
     EXPECT_NE(CurrentDialog(), CallRoomSystem::kDialogType);
 }
 
@@ -962,9 +963,9 @@ TEST_F(InMeetingSharingTest, CallRoomSystemDisconnectClosesItsOwnType)
     auto* dialog = dynamic_cast<CallRoomSystem*>(DialogFactory::GetInstance()->GetDialog(CallRoomSystem::kDialogType));
     ASSERT_NE(dialog, nullptr);
     // Another dialog comes on top before the disconnect.
-    DialogFactory::GetInstance()->ShowDialog(DialogUnlockMeetingToInvite, {.force = true}, Bsx::CStringT());
+    DialogFactory::GetInstance()->ShowDialog(DialogType::UnlockMeetingToInvite, {.force = true}, Bsx::CStringT());
     Settle();
-    const int other = CurrentDialog();
+    const DialogType other = CurrentDialog();
     ASSERT_NE(other, CallRoomSystem::kDialogType);
     DuiLib::TNotifyUI msg;
     msg.sType = DuiLib::DUI_MSGTYPE_CLICK;
@@ -978,9 +979,9 @@ TEST_F(InMeetingSharingTest, WebinarPageDrawsCaptionsOnShow)
 {
     Store()->closedCaption.captionSwitch = 1;
     Store()->SetBoolValue(true, K::Key_CanRaiseHand);
-    PageController::GetInstance()->ShowPage(PageInWebinarMeeting, true, Bsx::CStringT());
+    PageController::GetInstance()->ShowPage(PageType::InWebinarMeeting, true, Bsx::CStringT());
     Settle();
-    ASSERT_EQ(CurrentPage(), PageInWebinarMeeting);
+    ASSERT_EQ(CurrentPage(), PageType::InWebinarMeeting);
     EXPECT_TRUE(Shown(L"InWebinarMeeting_CC_Image")) << "no captions notification is needed";
     EXPECT_TRUE(Shown(L"InWebinarMeeting_Hand_Button"));
     DismissInvitation();
@@ -996,20 +997,20 @@ TEST_F(InMeetingSharingTest, WebinarPageDrawsCaptionsOnShow)
 
 TEST_F(InMeetingSharingTest, WebinarChatWithoutAChatSaysSo)
 {
-    PageController::GetInstance()->ShowPage(PageInWebinarMeeting, true, Bsx::CStringT());
+    PageController::GetInstance()->ShowPage(PageType::InWebinarMeeting, true, Bsx::CStringT());
     Settle();
-    ASSERT_EQ(CurrentPage(), PageInWebinarMeeting);
+    ASSERT_EQ(CurrentPage(), PageType::InWebinarMeeting);
     DismissInvitation();
     ChatMessageManager::GetInstance()->messageCount = -1;
-    auto* page = dynamic_cast<InWebinarMeeting*>(PageController::GetInstance()->GetPage(PageInWebinarMeeting));
+    auto* page = dynamic_cast<InWebinarMeeting*>(PageController::GetInstance()->GetPage(PageType::InWebinarMeeting));
     ASSERT_NE(page, nullptr);
     page->ShowChat();
-    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogNormalTip));
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::NormalTip));
     EXPECT_EQ(TextOf(L"NormalTipsPage_Tips_Label"), sharing::Text(2812));
     Settle();
     EXPECT_FALSE(Shown(L"ChatView")) << "no chat view opens";
     AdvanceMs(3000);
-    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogNormalTip));
+    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogType::NormalTip));
     ChatMessageManager::GetInstance()->messageCount = 0;
 }
 

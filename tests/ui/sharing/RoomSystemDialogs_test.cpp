@@ -173,9 +173,9 @@ TEST_F(RoomSystemDialogsTest, InviteTabClosesOnAnAnswerWhenTheMeetingTakesNoRoom
 {
     Store()->meetingCapabilities[25] = 0;
     ASSERT_NE(OpenInviteTab(), nullptr);
-    ASSERT_EQ(CurrentPage(), PageInvitePage);
+    ASSERT_EQ(CurrentPage(), PageType::InvitePage);
     Status(0);
-    EXPECT_NE(CurrentPage(), PageInvitePage);
+    EXPECT_NE(CurrentPage(), PageType::InvitePage);
 }
 
 TEST_F(RoomSystemDialogsTest, InviteTabManualInvitationResults)
@@ -272,7 +272,7 @@ TEST_F(RoomSystemDialogsTest, CallDialogClosesOnALaterLoopTurn)
     DialogFactory::GetInstance()->CloseDialog(CallRoomSystem::kDialogType);
     Settle();
     EXPECT_EQ(DialogFactory::GetInstance()->GetDialog(CallRoomSystem::kDialogType), nullptr);
-    EXPECT_EQ(CurrentPage(), PageInMeeting);
+    EXPECT_EQ(CurrentPage(), PageType::InMeeting);
 }
 
 TEST_F(RoomSystemDialogsTest, BookingCallWaitsForTheMeetingPageThenTonesThenCloses)
@@ -283,9 +283,9 @@ TEST_F(RoomSystemDialogsTest, BookingCallWaitsForTheMeetingPageThenTonesThenClos
     EXPECT_EQ(dialog->GetDialText(), "192.0.2.60");
 
     // The meeting's information arrives while another page is in front: the call waits.
-    PageController::GetInstance()->ShowPage(PageInvitePage, false, Bsx::CStringT());
+    PageController::GetInstance()->ShowPage(PageType::InvitePage, false, Bsx::CStringT());
     Settle();
-    ASSERT_EQ(CurrentPage(), PageInvitePage);
+    ASSERT_EQ(CurrentPage(), PageType::InvitePage);
     Post(QBTNotificationId::MeetingInfoUpdated);
     ASSERT_TRUE(dialog->IsCallTimerArmed());
     AdvanceMs(CallRoomSystem::kCallTimerMs * 3);
@@ -293,7 +293,7 @@ TEST_F(RoomSystemDialogsTest, BookingCallWaitsForTheMeetingPageThenTonesThenClos
     EXPECT_EQ(dialog->GetCallState(), 1);
     PageController::GetInstance()->HideCurrentPage();
     Settle();
-    ASSERT_EQ(CurrentPage(), PageInMeeting);
+    ASSERT_EQ(CurrentPage(), PageType::InMeeting);
     // The next tick of the 150 ms timer finds the meeting page and calls.
     AdvanceMs(CallRoomSystem::kCallTimerMs);
     EXPECT_FALSE(dialog->IsCallTimerArmed());
@@ -333,7 +333,7 @@ TEST_F(RoomSystemDialogsTest, BookingCallWaitsForTheMeetingPageThenTonesThenClos
     // Three seconds later (the loop's timers keep their own few milliseconds of slack).
     EXPECT_NEAR(goneAt - toneAt.back(), static_cast<int>(CallRoomSystem::kCloseTimerMs), 16);
     EXPECT_GT(goneAt - toneAt.back(), static_cast<int>(CallRoomSystem::kCloseTimerMs) - 16);
-    EXPECT_EQ(CurrentPage(), PageInMeeting);
+    EXPECT_EQ(CurrentPage(), PageType::InMeeting);
 }
 
 // Another room invites this one while the call dialog is open. The invitation lies over every
@@ -352,7 +352,7 @@ TEST_F(RoomSystemDialogsTest, AnInvitationLiesOverTheDialogWhichIsThereAgainAfte
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "declined" : "accepted");
         RingAnInvitation();
-        ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+        ASSERT_EQ(MostTopPage(), PageType::ReceiveRoomInvitation);
         EXPECT_TRUE(dialogs->IsDialogShown(CallRoomSystem::kDialogType)) << "the dialog stays under it";
         EXPECT_FALSE(kbd::OnScreenKeyboard::Get().IsShown());
         TypeText(L"9");
@@ -361,19 +361,19 @@ TEST_F(RoomSystemDialogsTest, AnInvitationLiesOverTheDialogWhichIsThereAgainAfte
         ASSERT_TRUE(Tap(L"RoomSystem_Close_Button"));
         Settle();
         EXPECT_TRUE(dialogs->IsDialogShown(CallRoomSystem::kDialogType));
-        EXPECT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+        EXPECT_EQ(MostTopPage(), PageType::ReceiveRoomInvitation);
         if (round == 0) {
             AdvanceMs(RingingTapGuard::kSettleMs);
             ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_Decline_Button"));
             Settle();
-            EXPECT_EQ(MostTopPage(), 0);
+            EXPECT_EQ(MostTopPage(), PageType{0});
             ASSERT_TRUE(dialogs->IsDialogShown(CallRoomSystem::kDialogType));
             EXPECT_EQ(Find(L"RoomSystem_Edit")->GetText(), L"10.0");
         } else {
             AdvanceMs(RingingTapGuard::kSettleMs);
             ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_AcceptIcon_Button"));
             Settle();
-            EXPECT_EQ(MostTopPage(), 0);
+            EXPECT_EQ(MostTopPage(), PageType{0});
             EXPECT_EQ(dialogs->GetDialog(CallRoomSystem::kDialogType), nullptr) << "an accept closes every dialog";
         }
     }
@@ -393,16 +393,16 @@ TEST_F(RoomSystemDialogsTest, ABookingsCallSendsItsTonesUnderARingingInvitation)
     ASSERT_TRUE(dialog->IsToneTimerArmed());
 
     RingAnInvitation();
-    ASSERT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+    ASSERT_EQ(MostTopPage(), PageType::ReceiveRoomInvitation);
     const size_t before = Room().SentTones().size();
     AdvanceMs(CallRoomSystem::kToneTimerMs * 5 + CallRoomSystem::kCloseTimerMs + 100);
     EXPECT_EQ(Room().SentTones().size() - before, 5u) << "2, 6, 3, # and the closing #";
     EXPECT_EQ(DialogFactory::GetInstance()->GetDialog(CallRoomSystem::kDialogType), nullptr);
-    EXPECT_EQ(MostTopPage(), PageReceiveRoomInvitation);
+    EXPECT_EQ(MostTopPage(), PageType::ReceiveRoomInvitation);
     ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_Decline_Button"));
     Settle();
-    EXPECT_EQ(MostTopPage(), 0);
-    EXPECT_EQ(CurrentPage(), PageInMeeting);
+    EXPECT_EQ(MostTopPage(), PageType{0});
+    EXPECT_EQ(CurrentPage(), PageType::InMeeting);
 }
 
 TEST_F(RoomSystemDialogsTest, BookingKeyPadStopsTheCloseTimer)

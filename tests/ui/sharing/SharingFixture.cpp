@@ -25,15 +25,15 @@ void SharingAppTest::TearDown()
 bool SharingAppTest::JoinMeeting()
 {
     Controller()->JoinMeeting(kMeetingNumber);
-    for (int i = 0; i < 10 && CurrentPage() != PageInMeeting; ++i)
+    for (int i = 0; i < 10 && CurrentPage() != PageType::InMeeting; ++i)
         RunPumps(20);
     RunPumps(20);
-    return CurrentPage() == PageInMeeting;
+    return CurrentPage() == PageType::InMeeting;
 }
 
 bool SharingAppTest::OpenPresentationTab()
 {
-    if (CurrentPage() != PageMainPage)
+    if (CurrentPage() != PageType::MainPage)
         return false;
     if (!Tap(L"MainPage_Presentation_Button"))
         return false;
@@ -55,7 +55,7 @@ void SharingAppTest::Post(QBTNotificationId id, int a, int b)
 
 void SharingAppTest::DismissInvitation()
 {
-    if (MostTopPage() == PageReceiveRoomInvitation)
+    if (MostTopPage() == PageType::ReceiveRoomInvitation)
         PageController::GetInstance()->HideMostTopPage();
     Settle();
 }
@@ -64,7 +64,7 @@ bool SharingAppTest::TapPastTheInvitation(DuiLib::CControlUI* control)
 {
     if (!TapControl(control))
         return false;
-    if (MostTopPage() != PageReceiveRoomInvitation)
+    if (MostTopPage() != PageType::ReceiveRoomInvitation)
         return true;
     DismissInvitation();
     return TapControl(control);

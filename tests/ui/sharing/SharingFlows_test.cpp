@@ -24,7 +24,7 @@ class SharingFlowsTest : public SharingAppTest {
 protected:
     SharingPage* Page() const
     {
-        return dynamic_cast<SharingPage*>(PageController::GetInstance()->GetPage(PageSharingPage));
+        return dynamic_cast<SharingPage*>(PageController::GetInstance()->GetPage(PageType::SharingPage));
     }
     // The presentation tab's laptop choice, until the sharing page shows.
     bool ShareLaptop()
@@ -32,7 +32,7 @@ protected:
         if (!OpenPresentationTab() || !Tap(L"Presentation_ShareLaptopButton"))
             return false;
         RunPumps(60);
-        return CurrentPage() == PageSharingPage;
+        return CurrentPage() == PageType::SharingPage;
     }
 };
 
@@ -55,7 +55,7 @@ TEST_F(SharingFlowsTest, LaptopShareGoesLiveAndBecomesAMeeting)
     DismissInvitation();
     ASSERT_TRUE(Tap(L"SharingPage_StartMeeting_Button"));
     RunPumps(40);
-    EXPECT_EQ(CurrentPage(), PageInMeeting);
+    EXPECT_EQ(CurrentPage(), PageType::InMeeting);
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingType), 0);
 }
 
@@ -97,7 +97,7 @@ TEST_F(SharingFlowsTest, IPadChoiceOpensTheAirPlayInstructionsAtOnce)
     ASSERT_TRUE(OpenPresentationTab());
     ASSERT_TRUE(Tap(L"PresentationPage_SharePadButton"));
     RunPumps(10);
-    ASSERT_EQ(CurrentPage(), PageSharingPage);
+    ASSERT_EQ(CurrentPage(), PageType::SharingPage);
     EXPECT_TRUE(Shown(L"LocalShareIPad_IphoneCell_Layout"));
     EXPECT_EQ(TextOf(L"LocalShareIPad_Server_Name_Label"), L"Boardroom-Share");
     EXPECT_EQ(TextOf(L"LocalShareIPad_Choose_WiFi_Label2"), L"Corvane-Guest");
@@ -120,7 +120,7 @@ TEST_F(SharingFlowsTest, OnlyWebSettingsThatRenameTheRoomChangeTheNamesShown)
     ASSERT_TRUE(OpenPresentationTab());
     ASSERT_TRUE(Tap(L"PresentationPage_SharePadButton"));
     RunPumps(10);
-    ASSERT_EQ(CurrentPage(), PageSharingPage);
+    ASSERT_EQ(CurrentPage(), PageType::SharingPage);
     const std::wstring roomName = TextOf(L"LocalShareIPad_Sharing_RoomName_Label");
     WebSettingsInfo settings;
     settings.qbcheckInStatus = true;
@@ -139,9 +139,9 @@ TEST_F(SharingFlowsTest, OnlyWebSettingsThatRenameTheRoomChangeTheNamesShown)
 // The call page's room name follows only web settings that rename the room.
 TEST_F(SharingFlowsTest, TheCallPageKeepsItsRoomNameThroughOtherWebSettings)
 {
-    PageController::GetInstance()->ShowPage(PageInCall, false, {});
+    PageController::GetInstance()->ShowPage(PageType::InCall, false, {});
     Settle();
-    ASSERT_EQ(CurrentPage(), PageInCall);
+    ASSERT_EQ(CurrentPage(), PageType::InCall);
     PushWebSettings(RenamingTo("Boardroom"));
     const std::wstring shown = TextOf(L"InCall_RoomName_Label");
     ASSERT_EQ(shown, L"Boardroom");
@@ -180,15 +180,15 @@ TEST_F(SharingFlowsTest, StopOutsideACallLeavesOnALaterTurn)
     ASSERT_TRUE(OpenPresentationTab());
     ASSERT_TRUE(Tap(L"PresentationPage_SharePadButton"));
     RunPumps(10);
-    ASSERT_EQ(CurrentPage(), PageSharingPage);
+    ASSERT_EQ(CurrentPage(), PageType::SharingPage);
     SharingPage* page = Page();
     ASSERT_NE(page, nullptr);
     page->StopNow();
     // The page is still there for the rest of the handler that asked it to go.
-    EXPECT_EQ(PageController::GetInstance()->GetPage(PageSharingPage), page);
+    EXPECT_EQ(PageController::GetInstance()->GetPage(PageType::SharingPage), page);
     EXPECT_TRUE(page->IsStopRequested());
     Settle();
-    EXPECT_EQ(CurrentPage(), PageMainPage);
+    EXPECT_EQ(CurrentPage(), PageType::MainPage);
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingType), -1);
 }
 
@@ -197,18 +197,18 @@ TEST_F(SharingFlowsTest, CancelledSharingNoticeKeepsTheMeetingType)
     ASSERT_TRUE(OpenPresentationTab());
     ASSERT_TRUE(Tap(L"PresentationPage_SharePadButton"));
     RunPumps(10);
-    ASSERT_EQ(CurrentPage(), PageSharingPage);
+    ASSERT_EQ(CurrentPage(), PageType::SharingPage);
     // A phone call runs: stopping asks first.
     Store()->SetBoolValue(true, K::Key_IsInPhoneCalling);
     ASSERT_TRUE(Controller()->IsBusyInCall());
     ASSERT_TRUE(Tap(L"SharingPage_StopSharing_Button"));
     Settle();
-    EXPECT_EQ(CurrentDialog(), static_cast<int>(DialogSharingNotice));
+    EXPECT_EQ(CurrentDialog(), DialogType::SharingNotice);
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingType), 1) << "nothing is stopped before the answer";
-    DialogFactory::GetInstance()->CloseDialog(DialogSharingNotice);
+    DialogFactory::GetInstance()->CloseDialog(DialogType::SharingNotice);
     Settle();
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingType), 1);
-    EXPECT_EQ(CurrentPage(), PageSharingPage);
+    EXPECT_EQ(CurrentPage(), PageType::SharingPage);
     // Confirmed, the stop goes ahead and only then the type goes.
     Post(QBTNotificationId::SharingNoticeAcknowledged);
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingType), -1);

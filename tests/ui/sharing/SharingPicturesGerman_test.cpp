@@ -49,7 +49,7 @@ TEST_F(SharingPicturesGermanTest, ShareInstructions)
 
     ASSERT_TRUE(Tap(L"Presentation_ShareLaptopButton"));
     RunPumps(60);
-    ASSERT_EQ(CurrentPage(), PageSharingPage);
+    ASSERT_EQ(CurrentPage(), PageType::SharingPage);
     EXPECT_EQ(TextOf(L"LocalShareLaptop_Share_SharingKey"), L"730164");
     EXPECT_FALSE(Shown(L"LocalShareLaptop_VolumeDown_Layout")) << "no source yet";
     Picture("sharing_laptop_instructions");
@@ -213,9 +213,9 @@ TEST_F(SharingPicturesGermanMeetingTest, CallingARoomSystemAndTheWebinarPage)
 
     Store()->closedCaption.captionSwitch = 1;
     Store()->SetBoolValue(true, K::Key_CanRaiseHand);
-    PageController::GetInstance()->ShowPage(PageInWebinarMeeting, true, Bsx::CStringT());
+    PageController::GetInstance()->ShowPage(PageType::InWebinarMeeting, true, Bsx::CStringT());
     Settle();
-    ASSERT_EQ(CurrentPage(), PageInWebinarMeeting);
+    ASSERT_EQ(CurrentPage(), PageType::InWebinarMeeting);
     EXPECT_TRUE(Shown(L"InWebinarMeeting_Hand_Button"));
     EXPECT_TRUE(Shown(L"InWebinarMeeting_CC_Image"));
     Picture("webinar_page");

@@ -425,10 +425,11 @@ TEST_F(WebViewOnXvfbTest, OneTapOnDoneClosesTheWindowEveryTime)
         const RECT button = done->GetPos();
         const POINT at{place.left + (button.left + button.right) / 2, place.top + (button.top + button.bottom) / 2};
         x.Click(at);
-        EXPECT_TRUE(PumpUntil([] { return !DialogFactory::GetInstance()->IsDialogShown(DialogPrivacyPolicy); }, 3000))
+        EXPECT_TRUE(
+            PumpUntil([] { return !DialogFactory::GetInstance()->IsDialogShown(DialogType::PrivacyPolicy); }, 3000))
             << "one tap on Done at " << at.x << "," << at.y << " left the window open";
         EXPECT_TRUE(PumpUntil([&] { return !PageShowsAt(centre); }, 5000)) << "the page stayed on the screen";
-        if (DialogFactory::GetInstance()->IsDialogShown(DialogPrivacyPolicy))
+        if (DialogFactory::GetInstance()->IsDialogShown(DialogType::PrivacyPolicy))
             DialogFactory::GetInstance()->ClosePrivacyPolicyDialog();
         Settle();
     }

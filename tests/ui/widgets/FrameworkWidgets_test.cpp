@@ -50,21 +50,21 @@ TEST_F(WidgetsDialogTest, TheConnectingDialogEndsItselfAfterItsTimeOut)
     DialogFactory* factory = DialogFactory::GetInstance();
     factory->ShowConnectingDialog(L"Joining the meeting...", {}, 30);
     Settle();
-    auto* dialog = dynamic_cast<ConnectingDialog*>(factory->GetDialog(DialogConnecting));
+    auto* dialog = dynamic_cast<ConnectingDialog*>(factory->GetDialog(DialogType::Connecting));
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->IsTimerArmed());
     EXPECT_EQ(dialog->GetTimeoutMs(), 30000u);
     AdvanceMs(29999);
-    EXPECT_TRUE(factory->IsDialogShown(DialogConnecting));
+    EXPECT_TRUE(factory->IsDialogShown(DialogType::Connecting));
     AdvanceMs(1);
-    EXPECT_FALSE(factory->IsDialogShown(DialogConnecting));
-    EXPECT_EQ(factory->GetDialog(DialogConnecting), nullptr);
+    EXPECT_FALSE(factory->IsDialogShown(DialogType::Connecting));
+    EXPECT_EQ(factory->GetDialog(DialogType::Connecting), nullptr);
 
     factory->ShowConnectingDialog(L"Signing in...", {}, 0);
     AdvanceMs(600000);
-    EXPECT_TRUE(factory->IsDialogShown(DialogConnecting)) << "no time-out, no end of its own";
+    EXPECT_TRUE(factory->IsDialogShown(DialogType::Connecting)) << "no time-out, no end of its own";
     factory->CloseConnectingDialog();
-    EXPECT_FALSE(factory->IsDialogShown(DialogConnecting));
+    EXPECT_FALSE(factory->IsDialogShown(DialogType::Connecting));
 }
 
 // Every width of text, just under the short box, just under the widened one and past it, is shown
@@ -77,7 +77,7 @@ TEST_F(WidgetsDialogTest, TheConnectingDialogShowsEveryLengthOfTextWhole)
             const std::wstring text = L"Iniciando sesi\u00f3n" + std::wstring(wide, L'm') + std::wstring(narrow, L'.');
             factory->ShowConnectingDialog(text, {}, 0);
             Settle();
-            auto* dialog = dynamic_cast<ConnectingDialog*>(factory->GetDialog(DialogConnecting));
+            auto* dialog = dynamic_cast<ConnectingDialog*>(factory->GetDialog(DialogType::Connecting));
             ASSERT_NE(dialog, nullptr);
             const auto cut = qbt_test::FindTextOverflows(dialog, true);
             EXPECT_TRUE(cut.empty()) << qbt_test::DescribeOverflows(cut);
@@ -175,7 +175,7 @@ TEST_F(CombinedMicTest, EqualCountsLeaveTheLayoutsTextsAndAGoneMicrophoneClosesI
     Store()->audioDeviceInfo.microphones.clear();
     CNotificationCenter::GetInstance()->DispatchNotification(QBTNotificationId::DeviceSettingsUpdated, 0, 0);
     Settle();
-    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogCombinedMicConfirm));
+    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogType::CombinedMicConfirm));
 }
 
 TEST_F(CombinedMicTest, UpdateAnswersAndCloses)
@@ -187,7 +187,7 @@ TEST_F(CombinedMicTest, UpdateAnswersAndCloses)
     ASSERT_NE(update, nullptr);
     update->GetManager()->SendNotify(update, DuiLib::DUI_MSGTYPE_CLICK);
     Settle();
-    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogCombinedMicConfirm));
+    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogType::CombinedMicConfirm));
     EXPECT_EQ(FormatCounts(L"%d of %d, %s stays, 100%", {2, 3}), L"2 of 3, %s stays, 100%");
 }
 

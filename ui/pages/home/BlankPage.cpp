@@ -5,5 +5,5 @@
 BlankPage::BlankPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
 {
     (void)home_ui::BuildLayout(kLayoutId, this, paintManager, owner);
-    SetTag(kPageType);
+    SetTag(TypeNumber(kPageType));
 }

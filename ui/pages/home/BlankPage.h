@@ -8,7 +8,7 @@
 class BlankPage : public DuiLib::CContainerUI {
 public:
     static constexpr unsigned int kLayoutId = 207;
-    static constexpr int kPageType = PageBlankPage;
+    static constexpr PageType kPageType = PageType::BlankPage;
 
     BlankPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner);
     void DoInit() override {}

@@ -11,17 +11,19 @@
 // page and the silent-mode page.
 void RegisterCallPages()
 {
-    PageController::RegisterPageFactory(PagePhone, [](const PageBuildContext& context) -> DuiLib::CControlUI* {
+    PageController::RegisterPageFactory(PageType::Phone, [](const PageBuildContext& context) -> DuiLib::CControlUI* {
         auto* page = new Phone(context.paintManager, context.owner);
         page->SetSharingPageMode(context.marked);
         return page;
     });
-    PageController::RegisterPageFactory(PageSipInCall, [](const PageBuildContext& context) -> DuiLib::CControlUI* {
-        return new SipInCall(context.paintManager, context.owner);
-    });
-    PageController::RegisterPageFactory(PageSilentMode, [](const PageBuildContext& context) -> DuiLib::CControlUI* {
-        return new SilentModePage(context.paintManager, context.owner);
-    });
+    PageController::RegisterPageFactory(PageType::SipInCall,
+                                        [](const PageBuildContext& context) -> DuiLib::CControlUI* {
+                                            return new SipInCall(context.paintManager, context.owner);
+                                        });
+    PageController::RegisterPageFactory(PageType::SilentMode,
+                                        [](const PageBuildContext& context) -> DuiLib::CControlUI* {
+                                            return new SilentModePage(context.paintManager, context.owner);
+                                        });
     RegisterHomeSubPage(HomeSubPage::Phone,
                         [](DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner) {
                             return static_cast<DuiLib::CControlUI*>(new Phone(paintManager, owner));

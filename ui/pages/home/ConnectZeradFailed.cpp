@@ -84,7 +84,7 @@ ConnectZeradFailed::ConnectZeradFailed(DuiLib::CPaintManagerUI* paintManager, Du
     : m_paintManager(paintManager)
 {
     (void)home_ui::BuildLayout(kLayoutId, this, paintManager, owner);
-    SetTag(kPageType);
+    SetTag(TypeNumber(kPageType));
 }
 
 ConnectZeradFailed::~ConnectZeradFailed()
@@ -258,7 +258,7 @@ void ConnectZeradFailed::SetVisible(bool visible)
     if (QBTController::GetInstance()->IsInMeeting()) {
         dialogs->CloseDialogsExceptInMeeting();
     } else {
-        for (int type = 1; type <= kLastDialogType; ++type) {
+        for (DialogType type : kDialogTypes) {
             if (dialogs->IsDialogShown(type))
                 dialogs->CloseDialog(type);
         }
@@ -307,7 +307,7 @@ void ConnectZeradFailed::SignOut()
     QBTAppData* store = QBTAppData::GetInstance();
     if (!store->GetLoginInfo().roomLockPasscode.empty()) {
         store->SetIntValue(0, QBTKeyConstants::Key_DialogActionType);
-        DialogFactory::GetInstance()->ShowDialog(DialogConfirmPasscode, {.closeCurrent = true, .force = true},
+        DialogFactory::GetInstance()->ShowDialog(DialogType::ConfirmPasscode, {.closeCurrent = true, .force = true},
                                                  Bsx::CStringT());
         return;
     }
@@ -316,7 +316,7 @@ void ConnectZeradFailed::SignOut()
     // Signing out shows another page and removes this one (after this handler has returned).
     QBTController::GetInstance()->Logout();
     if (leavesJoinOnly)
-        PageController::GetInstance()->ShowPage(PagePairingCode, true, Bsx::CStringT());
+        PageController::GetInstance()->ShowPage(PageType::PairingCode, true, Bsx::CStringT());
 }
 
 void ConnectZeradFailed::OnTimer(uintptr_t id)
@@ -326,6 +326,6 @@ void ConnectZeradFailed::OnTimer(uintptr_t id)
     StopRetryTimer();
     home_ui::RunInDispatch(m_paintManager, [] {
         (void)QBTController::GetInstance()->Reconnect();
-        DialogFactory::GetInstance()->CloseDialog(DialogConfirmPasscode);
+        DialogFactory::GetInstance()->CloseDialog(DialogType::ConfirmPasscode);
     });
 }

@@ -14,7 +14,7 @@
 class ConnectZeradFailed : public DuiLib::CContainerUI, public DuiLib::IDialogBuilderCallback, public Bsx::CTimerProc {
 public:
     static constexpr unsigned int kLayoutId = 145;
-    static constexpr int kPageType = PageConnectZeradFailed;
+    static constexpr PageType kPageType = PageType::ConnectZeradFailed;
     static constexpr uint32_t kRetryMs = 60000;
 
     ConnectZeradFailed(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner);

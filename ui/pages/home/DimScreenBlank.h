@@ -11,7 +11,7 @@
 class DimScreenBlank : public DuiLib::CContainerUI, public INotifcationHandler, public DuiLib::IDialogBuilderCallback {
 public:
     static constexpr unsigned int kLayoutId = 181;
-    static constexpr int kPageType = PageDimScreenBlank;
+    static constexpr PageType kPageType = PageType::DimScreenBlank;
 
     DimScreenBlank(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner);
     void DoInit() override {}

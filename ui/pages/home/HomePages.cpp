@@ -30,7 +30,7 @@ void Register(PageType type)
 void ResetMainPage()
 {
     CurrentHomeTab = HomeTabNone;
-    auto* page = dynamic_cast<MainPage*>(PageController::GetInstance()->GetPage(PageMainPage));
+    auto* page = dynamic_cast<MainPage*>(PageController::GetInstance()->GetPage(PageType::MainPage));
     if (!page || !page->IsVisible())
         return;
     page->RemoveContentPages();
@@ -41,13 +41,13 @@ void ResetMainPage()
 
 void RegisterHomePages()
 {
-    Register<MainPage>(PageMainPage);
-    Register<ConnectZeradFailed>(PageConnectZeradFailed);
-    Register<MeetingAlert>(PageMeetingAlert);
-    Register<NoNetwork>(PageNoNetwork);
-    Register<ReceiveRoomInvitation>(PageReceiveRoomInvitation);
-    Register<DimScreenBlank>(PageDimScreenBlank);
-    Register<BlankPage>(PageBlankPage);
+    Register<MainPage>(PageType::MainPage);
+    Register<ConnectZeradFailed>(PageType::ConnectZeradFailed);
+    Register<MeetingAlert>(PageType::MeetingAlert);
+    Register<NoNetwork>(PageType::NoNetwork);
+    Register<ReceiveRoomInvitation>(PageType::ReceiveRoomInvitation);
+    Register<DimScreenBlank>(PageType::DimScreenBlank);
+    Register<BlankPage>(PageType::BlankPage);
 
     RegisterHomeSubPage(HomeSubPage::MeetingList,
                         [](DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner) {

@@ -257,7 +257,7 @@ void JoinMeeting::OnMainWindowChar(WPARAM value)
     if (!IsVisible())
         return;
     const DialogFactory* factory = DialogFactory::GetInstance();
-    if (factory->IsDialogVisible(0) || factory->IsDialogVisible(13))
+    if (factory->IsDialogVisible(DialogType::MeetingPassword) || factory->IsDialogVisible(DialogType::ConfirmPasscode))
         return;
     const auto c = static_cast<wchar_t>(value);
     if (c == 8) {

@@ -64,7 +64,7 @@ void LoginEntrance::OnSignIn()
                << "Class: " << m_className.c_str() << ", Login entrance sign in button click";
     // The main page, and this entrance with it, may be taken away inside the call; nothing of
     // the entrance is touched after it.
-    PageController::GetInstance()->ShowPage(PageLoginWithEmail, true, Bsx::CStringT());
+    PageController::GetInstance()->ShowPage(PageType::LoginWithEmail, true, Bsx::CStringT());
 }
 
 void LoginEntrance::OnStartTestMeeting()

@@ -152,7 +152,7 @@ LoginWithEmail::LoginWithEmail(DuiLib::CPaintManagerUI* paintManager, DuiLib::ID
 {
     page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
     MainWindow::GetInstance()->AddListener(this);
-    SetTag(PageLoginWithEmail);
+    SetTag(TypeNumber(PageType::LoginWithEmail));
 }
 
 LoginWithEmail::~LoginWithEmail()
@@ -456,7 +456,7 @@ bool LoginWithEmail::OnBackNotify(DuiLib::TNotifyUI* msg)
     const bool toMain =
         LoginWithEmailReadFlag(K::Key_IPC_IsSupportIPC) || LoginWithEmailReadFlag(K::Key_IsJoinOnlyMode);
     // This page goes away inside the call; its deletion waits for the click to end.
-    PageController::GetInstance()->ShowPage(toMain ? PageMainPage : PagePairingCode, true, Bsx::CStringT());
+    PageController::GetInstance()->ShowPage(toMain ? PageType::MainPage : PageType::PairingCode, true, Bsx::CStringT());
     return true;
 }
 

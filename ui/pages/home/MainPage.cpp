@@ -116,7 +116,7 @@ MainPage::MainPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilder
 {
     (void)home_ui::BuildLayout(kLayoutId, this, paintManager, owner);
     RegisterNotifications();
-    SetTag(kPageType);
+    SetTag(TypeNumber(kPageType));
 }
 
 MainPage::~MainPage()
@@ -487,10 +487,10 @@ bool MainPage::IsIdle() const
         return false;
     if (NowSeconds() - m_lastInteraction.GetTime() < kIdleResetSeconds)
         return false;
-    const int dialog = DialogFactory::GetInstance()->GetCurrentDialogType();
+    const int32_t dialog = TypeNumber(DialogFactory::GetInstance()->GetCurrentDialogType());
     if (dialog >= 1 && dialog <= kLastDialogType)
         return false;
-    const int mostTop = PageController::GetInstance()->GetMostTopPageType();
+    const int32_t mostTop = TypeNumber(PageController::GetInstance()->GetMostTopPageType());
     return mostTop < 1 || mostTop > kLastPageType;
 }
 

@@ -38,7 +38,7 @@ class MainPage : public DuiLib::CContainerUI,
                  public MainWindowEventBase {
 public:
     static constexpr unsigned int kLayoutId = 104;
-    static constexpr int kPageType = PageMainPage;
+    static constexpr PageType kPageType = PageType::MainPage;
     static constexpr uint32_t kTimerPeriodMs = 60000;
     static constexpr int64_t kIdleResetSeconds = 600;
     static constexpr DWORD kSelectedColor = 0xFF2D8CFF;

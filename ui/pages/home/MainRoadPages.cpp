@@ -22,16 +22,18 @@ void RegisterMainRoadPages()
         if (auto* signInPage = dynamic_cast<LoginWithEmail*>(page))
             signInPage->ShowInvalidInfo(std::wstring(parameter));
     };
-    PageController::RegisterPageFactory(PageLoginWithEmail, std::move(signIn));
-    PageController::RegisterPageFactory(PageSelectRoom, [](const PageBuildContext& context) -> DuiLib::CControlUI* {
-        return new SelectRoom(context.paintManager, context.owner);
-    });
-    PageController::RegisterPageFactory(PagePairingCode, [](const PageBuildContext& context) -> DuiLib::CControlUI* {
-        return new PairingCode(context.paintManager, context.owner);
-    });
+    PageController::RegisterPageFactory(PageType::LoginWithEmail, std::move(signIn));
+    PageController::RegisterPageFactory(PageType::SelectRoom,
+                                        [](const PageBuildContext& context) -> DuiLib::CControlUI* {
+                                            return new SelectRoom(context.paintManager, context.owner);
+                                        });
+    PageController::RegisterPageFactory(PageType::PairingCode,
+                                        [](const PageBuildContext& context) -> DuiLib::CControlUI* {
+                                            return new PairingCode(context.paintManager, context.owner);
+                                        });
 
     DialogFactory::RegisterOwnDialog(
-        DialogPairingCodeInfo, [](const DialogBuildContext& context) -> DuiLib::CControlUI* {
+        DialogType::PairingCodeInfo, [](const DialogBuildContext& context) -> DuiLib::CControlUI* {
             return new PairingCodeInfoDialog(context.paintManager, context.builderCallback);
         });
 

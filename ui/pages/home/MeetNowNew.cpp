@@ -588,6 +588,6 @@ void MeetNowNew::CheckH323SipButton()
 void MeetNowNew::OnRoomSystemNotify()
 {
     QBTAppData::GetInstance()->SetAlertMeeting(ThirdPartyMeetingInfo{});
-    DialogFactory::GetInstance()->ShowDialog(DialogCallRoomSystem, {.closeCurrent = true, .force = true},
+    DialogFactory::GetInstance()->ShowDialog(DialogType::CallRoomSystem, {.closeCurrent = true, .force = true},
                                              Bsx::CStringT());
 }

@@ -38,7 +38,7 @@ MeetingAlert::MeetingAlert(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialo
     (void)home_ui::BuildLayout(kLayoutId, this, paintManager, owner);
     int width = 0;
     (void)home_ui::WindowSize(width, m_height);
-    SetTag(kPageType);
+    SetTag(TypeNumber(kPageType));
 }
 
 MeetingAlert::~MeetingAlert() {}

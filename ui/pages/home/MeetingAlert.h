@@ -13,7 +13,7 @@
 class MeetingAlert : public DuiLib::CContainerUI, public INotifcationHandler {
 public:
     static constexpr unsigned int kLayoutId = 155;
-    static constexpr int kPageType = PageMeetingAlert;
+    static constexpr PageType kPageType = PageType::MeetingAlert;
     // A Start button is never narrower than this, whatever its caption.
     static constexpr int kMinStartWidth = 200;
     static constexpr int kStartMargin = 60;

@@ -35,7 +35,7 @@ void CloseDialogsForLostRoom()
     if (QBTController::GetInstance()->IsInMeeting()) {
         dialogs->CloseDialogsExceptInMeeting();
     } else {
-        for (int type = 1; type <= kLastDialogType; ++type) {
+        for (DialogType type : kDialogTypes) {
             if (dialogs->IsDialogShown(type))
                 dialogs->CloseDialog(type);
         }
@@ -50,7 +50,7 @@ NoNetwork::NoNetwork(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuild
 {
     (void)home_ui::BuildLayout(kLayoutId, this, paintManager, owner);
     RegisterNotifications();
-    SetTag(kPageType);
+    SetTag(TypeNumber(kPageType));
 }
 
 NoNetwork::~NoNetwork()

@@ -18,7 +18,7 @@ class NoNetwork : public DuiLib::CContainerUI,
                   public Bsx::CTimerProc {
 public:
     static constexpr unsigned int kLayoutId = 146;
-    static constexpr int kPageType = PageNoNetwork;
+    static constexpr PageType kPageType = PageType::NoNetwork;
     static constexpr uint32_t kRetryMs = 60000;
     static constexpr uint32_t kRestoreMs = 3000;
 

@@ -87,7 +87,7 @@ PairingKeyOutcome ApplyPairingKey(std::wstring& code, bool pending, wchar_t char
 PairingCode::PairingCode(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
 {
     page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
-    SetTag(PagePairingCode);
+    SetTag(TypeNumber(PageType::PairingCode));
 }
 
 PairingCode::~PairingCode()
@@ -179,10 +179,10 @@ bool PairingCode::OnClick(DuiLib::TNotifyUI* msg)
     DuiLib::CControlUI* sender = msg->pSender;
     if (sender == m_signIn) {
         // This page goes away inside the call (its deletion waits for this click to end).
-        PageController::GetInstance()->ShowPage(PageLoginWithEmail, true, Bsx::CStringT());
+        PageController::GetInstance()->ShowPage(PageType::LoginWithEmail, true, Bsx::CStringT());
     } else if (sender == m_info) {
         CloseKeyboard();
-        DialogFactory::GetInstance()->ShowDialog(DialogPairingCodeInfo, {.closeCurrent = true, .force = true},
+        DialogFactory::GetInstance()->ShowDialog(DialogType::PairingCodeInfo, {.closeCurrent = true, .force = true},
                                                  Bsx::CStringT());
     } else if (sender == m_showKeyboard) {
         QBTUtils::ShowVirtualKeyboard();

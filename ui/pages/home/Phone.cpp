@@ -65,7 +65,7 @@ Phone::Phone(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallba
     SetName(L"Phone_Page");
     if (!page_kit::BuildLayout(this, kLayoutId, owner, paintManager))
         QBT_PHONE_LOG(3) << "Phone(), layout 168 missing ";
-    SetTag(kPageType);
+    SetTag(TypeNumber(kPageType));
     // Digits typed on a keyboard go into the number as the dial pad's do.
     MainWindow::GetInstance()->AddListener(this);
 }
@@ -161,7 +161,7 @@ void Phone::ShowCallOutFailedTip()
 void Phone::DoInit()
 {
     PageController* pages = PageController::GetInstance();
-    m_inMeetingMode = pages->IsCurrentPage(PageInvitePage) || pages->IsCurrentPage(PageInMeeting);
+    m_inMeetingMode = pages->IsCurrentPage(PageType::InvitePage) || pages->IsCurrentPage(PageType::InMeeting);
 
     m_sharingHead = FindSubControl(L"Phone_ShareingPage_Head_Layout");
     m_returnButton = Find<DuiLib::CButtonUI>(L"Phone_SharingPage_Return_Button");
@@ -453,7 +453,8 @@ void Phone::PstnCallOut(const Bsx::CStringT& number)
                 return;
             }
     }
-    PageController::GetInstance()->ShowPage(m_sharingPageMode ? PageInCallSecond : PageInCall, false, Bsx::CStringT());
+    PageController::GetInstance()->ShowPage(m_sharingPageMode ? PageType::InCallSecond : PageType::InCall, false,
+                                            Bsx::CStringT());
 }
 
 // ----- Status panel ------------------------------------------------------------------------------------
@@ -624,7 +625,7 @@ void Phone::ReturnToSharingPage()
 {
     PageController* pages = PageController::GetInstance();
     pages->HideCurrentPage();
-    pages->ShowPage(PageSharingPage, true, Bsx::CStringT());
+    pages->ShowPage(PageType::SharingPage, true, Bsx::CStringT());
 }
 
 // ----- Formatter binding -----------------------------------------------------------------------------------

@@ -47,7 +47,7 @@ public:
         Pstn
     };
 
-    static constexpr int kPageType = PagePhone;
+    static constexpr PageType kPageType = PageType::Phone;
     static constexpr int kLayoutId = 168;
     static constexpr int kRowLayoutId = 185;
     static constexpr int kFormatterBufferSize = 1024;

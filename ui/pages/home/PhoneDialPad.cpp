@@ -116,7 +116,7 @@ void Phone::AppendKey(const Bsx::CStringT& key)
 void Phone::OnMainWindowChar(WPARAM character)
 {
     if (!IsVisible() || !m_numberLabel || !m_numberLabel->IsVisible() ||
-        DialogFactory::GetInstance()->GetCurrentDialogType() != 0)
+        DialogFactory::GetInstance()->GetCurrentDialogType() != DialogType::None)
         return;
     const auto c = static_cast<wchar_t>(character);
     const bool key = (c >= L'0' && c <= L'9') || c == L'*' || c == L'#' || c == L'+';

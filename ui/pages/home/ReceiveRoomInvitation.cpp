@@ -33,7 +33,7 @@ ReceiveRoomInvitation::ReceiveRoomInvitation(DuiLib::CPaintManagerUI* paintManag
     (void)home_ui::WindowSize(m_width, m_height);
     m_sideWidth = m_width * 260 / 1024;
     m_nameFormat = L"%s " + home_ui::Text(str::kIsInvitingThisRoomToA);
-    SetTag(kPageType);
+    SetTag(TypeNumber(kPageType));
 }
 
 ReceiveRoomInvitation::~ReceiveRoomInvitation()

@@ -22,7 +22,7 @@ class ReceiveRoomInvitation : public DuiLib::CContainerUI,
                               public INotifcationHandler {
 public:
     static constexpr unsigned int kLayoutId = 156;
-    static constexpr int kPageType = PageReceiveRoomInvitation;
+    static constexpr PageType kPageType = PageType::ReceiveRoomInvitation;
     static constexpr int kRowHeight = 160;
     static constexpr int kMinColumnWidth = 150;
 

@@ -61,7 +61,7 @@ SelectRoom::SelectRoom(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBui
     : m_paintManager(paintManager), m_owner(owner)
 {
     page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
-    SetTag(PageSelectRoom);
+    SetTag(TypeNumber(PageType::SelectRoom));
     RegisterNotifications();
 }
 
@@ -232,7 +232,7 @@ void SelectRoom::SignOut()
     }
     controller->LogoutFromRoomList();
     // This page goes away inside the call; its deletion waits for the click to end.
-    PageController::GetInstance()->ShowPage(PageLoginWithEmail, true, Bsx::CStringT());
+    PageController::GetInstance()->ShowPage(PageType::LoginWithEmail, true, Bsx::CStringT());
 }
 
 void SelectRoom::AddRoom()
@@ -245,7 +245,7 @@ void SelectRoom::AddRoom()
     store->SetCalendarServiceInfo(CalendarServiceInfo{});
     store->SetCalendarResource(CalendarResourceInfo{});
     store->SetAssignedLocationId(Bsx::CStringT());
-    PageController::GetInstance()->ShowPage(PageAddNewRoom, true, Bsx::CStringT());
+    PageController::GetInstance()->ShowPage(PageType::AddNewRoom, true, Bsx::CStringT());
 }
 
 void SelectRoom::OnRoomListItemClick(int index)

@@ -18,7 +18,7 @@ SilentModePage::SilentModePage(DuiLib::CPaintManagerUI* paintManager, DuiLib::ID
 {
     SetName(L"SilentMode_Page");
     page_kit::BuildLayout(this, kLayoutId, this, paintManager);
-    SetTag(kPageType);
+    SetTag(TypeNumber(kPageType));
 }
 
 SilentModePage::~SilentModePage() {}
@@ -96,7 +96,7 @@ void SilentModePage::OnNotification(QBTNotificationId id, int a, int b)
         UpdateSipCallButton();
         break;
     case QBTNotificationId::SipCallPageAction:
-        if (PageController::GetInstance()->IsCurrentPage(PageInvitePage))
+        if (PageController::GetInstance()->IsCurrentPage(PageType::InvitePage))
             PageController::GetInstance()->HideCurrentPage();
         UpdateSipCallButton();
         break;

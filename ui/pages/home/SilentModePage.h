@@ -11,7 +11,7 @@
 
 class SilentModePage : public DuiLib::CContainerUI, public INotifcationHandler, public DuiLib::IDialogBuilderCallback {
 public:
-    static constexpr int kPageType = PageSilentMode;
+    static constexpr PageType kPageType = PageType::SilentMode;
     static constexpr int kLayoutId = 186;
 
     SilentModePage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner);

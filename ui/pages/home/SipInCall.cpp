@@ -97,7 +97,7 @@ SipInCall::SipInCall(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuild
     m_meetingMode = !m_sharingReturnMode && QBTController::GetInstance()->IsInMeeting();
     if (m_sharingReturnMode || m_meetingMode)
         m_height -= kTopBarHeight;
-    SetTag(kPageType);
+    SetTag(TypeNumber(kPageType));
     // The call covers the room's dialogs, but a room still waiting for its host keeps that notice.
     if (DialogFactory* dialogs = DialogFactory::GetInstance(); dialogs->GetDialogContainer()) {
         dialogs->CloseAllDialogs(false);
@@ -523,7 +523,7 @@ void SipInCall::OnClick(DuiLib::CControlUI* sender)
         QBT_LOG(1) << "[WinQBT]"
                    << "class SipInCall: hangup the call";
         SipPhoneMgr::GetInstance()->HangupSipPhone();
-        CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::CallHungUp, kPageType, 0);
+        CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::CallHungUp, TypeNumber(kPageType), 0);
         DialogFactory::GetInstance()->ShowWaitingForHostDialog();
     } else if (sender == m_volumeDown) {
         const float volume = QBTAppData::GetInstance()->audioDeviceInfo.speakerVolume;

@@ -17,7 +17,7 @@
 
 class SipInCall : public DuiLib::CContainerUI, public Bsx::CTimerProc, public INotifcationHandler {
 public:
-    static constexpr int kPageType = PageSipInCall;
+    static constexpr PageType kPageType = PageType::SipInCall;
     static constexpr int kLayoutId = 175;
     static constexpr int kTopBarHeight = 45;
     static constexpr uint32_t kCallTimerMs = 1000;

@@ -48,7 +48,7 @@ InCall::InCall(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCall
         QBT_LOG(3) << "[WinQBT]"
                    << "class InCall: layout 169 missing ";
     // The same tag in every place the page shows, type 20 and the invite page included.
-    SetTag(kPageType);
+    SetTag(TypeNumber(kPageType));
 }
 
 InCall::~InCall()
@@ -75,7 +75,7 @@ void InCall::DoInit()
 {
     m_initialised = true;
     PageController* pages = PageController::GetInstance();
-    m_inMeetingContext = pages->IsCurrentPage(PageInvitePage) || pages->IsCurrentPage(PageInMeeting);
+    m_inMeetingContext = pages->IsCurrentPage(PageType::InvitePage) || pages->IsCurrentPage(PageType::InMeeting);
 
     m_sharingHead = FindSubControl(L"InCall_ShareingPage_Head_Layout");
     m_returnButton = Find<DuiLib::CButtonUI>(L"InCall_SharingPage_Return_Button");
@@ -437,7 +437,8 @@ bool InCall::NoCallLeft() const
 
 void InCall::UpdateHangUpEnabled()
 {
-    if (!PageController::GetInstance()->IsCurrentPage(PageInvitePage) || !QBTController::GetInstance()->IsInPhoneCall())
+    if (!PageController::GetInstance()->IsCurrentPage(PageType::InvitePage) ||
+        !QBTController::GetInstance()->IsInPhoneCall())
         return;
     if (MeetingType() != kMeetingTypeOrdinary || !MeetingKeypadAllowed() || !m_hangUp)
         return;
@@ -548,14 +549,14 @@ void InCall::EndCall(bool afterCall)
         QBT_LOG(1) << "[WinQBT]"
                    << "onError, is not out in meeting";
         // The event handler of the failed start has already forgotten the call-out and said why.
-        pages->ShowPage(PageMainPage, true, Bsx::CStringT());
+        pages->ShowPage(PageType::MainPage, true, Bsx::CStringT());
         return;
     }
     switch (MeetingType()) {
     case kMeetingTypePhoneCall:
         QBT_LOG(1) << "[WinQBT]"
                    << "onError, is pstn call out";
-        pages->ShowPage(PageMainPage, true, Bsx::CStringT());
+        pages->ShowPage(PageType::MainPage, true, Bsx::CStringT());
         break;
     case kMeetingTypeSharing:
         QBT_LOG(1) << "[WinQBT]"
@@ -616,7 +617,7 @@ void InCall::HangUp()
     case kMeetingTypeSharing:
         ResetView();
         pages->HideCurrentPage();
-        pages->ShowPage(PageSharingPage, true, Bsx::CStringT());
+        pages->ShowPage(PageType::SharingPage, true, Bsx::CStringT());
         break;
     case kMeetingTypeOrdinary:
         ResetView();
@@ -626,7 +627,7 @@ void InCall::HangUp()
     default:
         ResetView();
         pages->HideCurrentPage();
-        pages->ShowPage(PageMainPage, true, Bsx::CStringT());
+        pages->ShowPage(PageType::MainPage, true, Bsx::CStringT());
         break;
     }
     CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::CallHungUp, tag, 0);
@@ -640,7 +641,7 @@ void InCall::StartMeetingFromCall()
         return;
     }
     QBTAppData::GetInstance()->SetIntValue(kMeetingTypeOrdinary, K::Key_QBTMeetingType);
-    PageController::GetInstance()->ShowPage(PageInMeeting, true, Bsx::CStringT());
+    PageController::GetInstance()->ShowPage(PageType::InMeeting, true, Bsx::CStringT());
 }
 
 void InCall::ReturnToSharingPage()

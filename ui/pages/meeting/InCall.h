@@ -28,7 +28,7 @@
 
 class InCall : public DuiLib::CContainerUI, public DuiLib::IDialogBuilderCallback, public INotifcationHandler {
 public:
-    static constexpr int kPageType = PageInCall;
+    static constexpr PageType kPageType = PageType::InCall;
     // The values of the store's meeting type the page follows.
     static constexpr int kMeetingTypeOrdinary = 0;
     static constexpr int kMeetingTypeSharing = 1;

@@ -19,7 +19,12 @@
 namespace {
 
 // Dialogs of the factory that a hidden meeting page must not leave behind, in closing order.
-constexpr int kDialogsClosedOnHide[] = {24, 25, 37, 4, 33, 5, 39, 41, 42, 43, 44};
+constexpr DialogType kDialogsClosedOnHide[] = {DialogType::HostAskStartVideo,        DialogType::HostAskUnmute,
+                                               DialogType::CameraControlRequest,     DialogType::DeviceRename,
+                                               DialogType::CameraAdvancedSetting,    DialogType::UnlockSettings,
+                                               DialogType::RoomYesNoPrompt,          DialogType::SelectDisplay,
+                                               DialogType::MultiShareConfirm,        DialogType::ScreenSourceConfirm,
+                                               DialogType::ScreenSourceConfirmSecond};
 
 // The notification table, in registration order.
 constexpr QBTNotificationId kInMeetingNotifications[] = {
@@ -78,7 +83,7 @@ InMeeting::InMeeting(DuiLib::CPaintManagerUI* paintManager) : m_paintManager(pai
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: InMeeting, InMeeting(), layout 108 is missing ";
     }
-    SetTag(kPageType);
+    SetTag(TypeNumber(kPageType));
 }
 
 InMeeting::~InMeeting()
@@ -312,11 +317,11 @@ void InMeeting::SetVisible(bool visible)
         if (m_meetingInfoDialog)
             HideHostedDialog(m_meetingInfoDialog);
         DialogFactory* factory = DialogFactory::GetInstance();
-        factory->CloseDialog(DialogRecordingEmailInput);
-        factory->CloseDialog(DialogRecordingConfirm);
+        factory->CloseDialog(DialogType::RecordingEmailInput);
+        factory->CloseDialog(DialogType::RecordingConfirm);
         RemoteCameraControlManager::GetInstance()->EndRequest();
         RemoteCameraControlManager::GetInstance()->DeclineRequest();
-        for (int type : kDialogsClosedOnHide)
+        for (DialogType type : kDialogsClosedOnHide)
             factory->CloseDialog(type);
         DuiLib::CContainerUI::SetVisible(false);
     }
@@ -335,7 +340,7 @@ void InMeeting::AfterVisibilityChange()
             m_container->Remove(menu);
     }
     if (QBTParticipantsUtil::GetInstance()->silentMode)
-        PageController::GetInstance()->ShowPage(PageSilentMode, true, {});
+        PageController::GetInstance()->ShowPage(PageType::SilentMode, true, {});
 }
 
 void InMeeting::OnNotification(QBTNotificationId id, int a, int b)

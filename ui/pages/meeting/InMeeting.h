@@ -23,7 +23,7 @@ class LeaveMeeting;
 class InMeeting : public DuiLib::CContainerUI, public DuiLib::IDialogBuilderCallback, public INotifcationHandler {
 public:
     static constexpr UINT kLayoutId = 108;
-    static constexpr int kPageType = PageInMeeting;
+    static constexpr PageType kPageType = PageType::InMeeting;
     static constexpr uint32_t kLayoutPagesQuietMs = 50;
 
     explicit InMeeting(DuiLib::CPaintManagerUI* paintManager);

@@ -36,7 +36,7 @@ void ShowTip(UINT id)
 
 // Shows a factory dialog over the meeting page without asking whether it is already the current
 // one, and tells open menus to close.
-void ShowMeetingDialog(int type, const Bsx::CStringT& text)
+void ShowMeetingDialog(DialogType type, const Bsx::CStringT& text)
 {
     DialogFactory::GetInstance()->ShowDialog(type, {.force = true}, text);
 }
@@ -72,7 +72,7 @@ bool InMeeting::OnButtonClicked(DuiLib::TNotifyUI* msg)
         OnChangeViewClicked();
     } else if (sender == m_changeContentButton) {
         if (MeetingLayoutHelper::GetInstance()->HasShareContent())
-            DialogFactory::GetInstance()->ShowDialog(DialogSelectDisplay, {.force = true}, {});
+            DialogFactory::GetInstance()->ShowDialog(DialogType::SelectDisplay, {.force = true}, {});
         QBTAppData::GetInstance()->SetBoolValue(true, K::Key_NewShareContentCheckFlag);
         CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::ViewChangeRequested, 0, 0);
     } else if (sender == m_participantsButton) {
@@ -85,9 +85,9 @@ bool InMeeting::OnButtonClicked(DuiLib::TNotifyUI* msg)
         OnRecordingClicked();
     } else if (sender == m_inviteButton) {
         if (qbt_meeting_ui::StoredFlag(K::Key_MeetingLockStatus))
-            DialogFactory::GetInstance()->ShowDialog(DialogUnlockMeetingToInvite, {.force = true}, {});
+            DialogFactory::GetInstance()->ShowDialog(DialogType::UnlockMeetingToInvite, {.force = true}, {});
         else
-            PageController::GetInstance()->ShowPage(PageInvitePage, false, {});
+            PageController::GetInstance()->ShowPage(PageType::InvitePage, false, {});
     } else if (sender == m_settingButton) {
         ShowSettingsDialog();
     } else if (sender == m_shareButton) {
@@ -106,7 +106,7 @@ bool InMeeting::OnButtonClicked(DuiLib::TNotifyUI* msg)
 bool InMeeting::OnSipCallClicked(DuiLib::TNotifyUI* msg)
 {
     if (msg && msg->sType == DuiLib::DUI_MSGTYPE_CLICK)
-        PageController::GetInstance()->ShowPage(PageSipInCall, false, {});
+        PageController::GetInstance()->ShowPage(PageType::SipInCall, false, {});
     return true;
 }
 
@@ -215,7 +215,7 @@ void InMeeting::OnRecordingClicked()
     if (f[0] == 0)
         return;
     if (f[1] != 0) {
-        ShowMeetingDialog(DialogRecordingConfirm, {});
+        ShowMeetingDialog(DialogType::RecordingConfirm, {});
         return;
     }
     if (QBTUtils::IsValidEmail(store->GetStringValue(K::Key_RecordingNotificationEmail))) {
@@ -230,7 +230,7 @@ void InMeeting::OnRecordingClicked()
     const bool askByMeeting =
         meetingOption < 0 && info.meetingFlags[0] != 0 && info.value3 != kMeetingKindWithoutPrompt;
     if (askByRoom || askByMeeting) {
-        DialogFactory::GetInstance()->ShowDialog(DialogRecordingEmailInput, {.force = true}, {});
+        DialogFactory::GetInstance()->ShowDialog(DialogType::RecordingEmailInput, {.force = true}, {});
         return;
     }
     StartCloudRecording();
@@ -260,7 +260,7 @@ void InMeeting::OnRecordingEmailNotice()
         if (at != std::wstring::npos)
             text.replace(at, 2, std::to_wstring(n));
     }
-    ShowMeetingDialog(DialogRecordingEmailNotice, text);
+    ShowMeetingDialog(DialogType::RecordingEmailNotice, text);
 }
 
 void InMeeting::OnEmailSent(int result)
@@ -279,9 +279,9 @@ void InMeeting::OnHostAsksStartVideo(int userId)
     else
         return;
     DialogFactory* factory = DialogFactory::GetInstance();
-    if (factory->GetCurrentDialogType() == DialogCallRoomSystem)
+    if (factory->GetCurrentDialogType() == DialogType::CallRoomSystem)
         QBTAppData::GetInstance()->SetBoolValue(true, K::Key_CallH323RoomSystemOnlyHide);
-    ShowMeetingDialog(DialogHostAskStartVideo, LoadStringFromRes(text));
+    ShowMeetingDialog(DialogType::HostAskStartVideo, LoadStringFromRes(text));
 }
 
 void InMeeting::OnHostAsksUnmute(int kind, int show)
@@ -289,15 +289,15 @@ void InMeeting::OnHostAsksUnmute(int kind, int show)
     if (QBTParticipantsUtil::GetInstance()->silentMode)
         return;
     DialogFactory* factory = DialogFactory::GetInstance();
-    if (factory->GetCurrentDialogType() == DialogCallRoomSystem)
+    if (factory->GetCurrentDialogType() == DialogType::CallRoomSystem)
         QBTAppData::GetInstance()->SetBoolValue(true, K::Key_CallH323RoomSystemOnlyHide);
     if (show != 1) {
-        factory->CloseDialog(kind == 0 ? DialogHostAskUnmute : DialogHostAskUnmuteSecond);
+        factory->CloseDialog(kind == 0 ? DialogType::HostAskUnmute : DialogType::HostAskUnmuteSecond);
         return;
     }
-    factory->CloseDialog(DialogHostAskUnmute);
-    factory->CloseDialog(DialogHostAskUnmuteSecond);
-    factory->ShowDialog(kind == 0 ? DialogHostAskUnmute : DialogHostAskUnmuteSecond, {.force = true},
+    factory->CloseDialog(DialogType::HostAskUnmute);
+    factory->CloseDialog(DialogType::HostAskUnmuteSecond);
+    factory->ShowDialog(kind == 0 ? DialogType::HostAskUnmute : DialogType::HostAskUnmuteSecond, {.force = true},
                         LoadStringFromRes(kind == 0 ? str::kTheHostAsksYouToUnmute : str::kTheHostWouldLikeYouTo));
 }
 
@@ -326,7 +326,7 @@ void InMeeting::CheckFarEndCamera()
 void InMeeting::OnCallPageEvent(bool updateSipButton)
 {
     PageController* pages = PageController::GetInstance();
-    if (pages->IsCurrentPage(PageInvitePage))
+    if (pages->IsCurrentPage(PageType::InvitePage))
         pages->HideCurrentPage();
     if (updateSipButton)
         UpdateSipCallButton();

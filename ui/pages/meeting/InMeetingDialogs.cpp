@@ -236,7 +236,7 @@ void InMeeting::HideHostedDialog(DuiLib::CControlUI* dialog)
     // over the meeting (a call page over it too) took the panel and gives it back when it goes.
     if (!IsAnyHostedDialogShown()) {
         PageController* pages = PageController::GetInstance();
-        DuiLib::CControlUI* invite = pages->GetPage(PageInvitePage);
+        DuiLib::CControlUI* invite = pages->GetPage(PageType::InvitePage);
         if (m_mainPanel && !(invite && invite->IsVisible()))
             m_mainPanel->SetEnabled(true);
         pages->SetMeetingPageEnabled(true);

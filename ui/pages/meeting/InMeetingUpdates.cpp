@@ -229,10 +229,10 @@ void InMeeting::UpdateMicrophoneButton()
         SetAccName(m_micButton, str::kMuteMicrophone);
         // The room is unmuted: the host's requests to unmute have nothing left to ask.
         DialogFactory* factory = DialogFactory::GetInstance();
-        if (factory->IsDialogShown(25))
-            factory->CloseDialog(DialogHostAskUnmute);
-        if (factory->IsDialogShown(26))
-            factory->CloseDialog(DialogHostAskUnmuteSecond);
+        if (factory->IsDialogShown(DialogType::HostAskUnmute))
+            factory->CloseDialog(DialogType::HostAskUnmute);
+        if (factory->IsDialogShown(DialogType::HostAskUnmuteSecond))
+            factory->CloseDialog(DialogType::HostAskUnmuteSecond);
     } else {
         SetImages(m_micButton, Img(L"muteMicSelected.png"), Faded(L"muteMicSelected.png"), Faded(L"muteMic.png"));
         InMeetingUpdatesSetTextOf(m_micLabel, str::kUnmute);
@@ -370,10 +370,10 @@ void InMeeting::UpdateRecordingButton()
         SetEnabledIf(m_recordingLabel, false);
         SetEnabledIf(m_recordingButton, false);
         DialogFactory* factory = DialogFactory::GetInstance();
-        if (factory->IsDialogShown(13))
-            factory->CloseDialog(DialogRecordingEmailInput);
-        if (factory->IsDialogShown(15))
-            factory->CloseDialog(DialogRecordingConfirm);
+        if (factory->IsDialogShown(DialogType::RecordingEmailInput))
+            factory->CloseDialog(DialogType::RecordingEmailInput);
+        if (factory->IsDialogShown(DialogType::RecordingConfirm))
+            factory->CloseDialog(DialogType::RecordingConfirm);
         return;
     }
     UINT text = str::kRecord;

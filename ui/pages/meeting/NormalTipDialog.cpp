@@ -114,7 +114,7 @@ void NormalTipDialog::OnTimer(uintptr_t id)
         if (!token || !*token)
             return;
         DialogFactory* factory = DialogFactory::GetInstance();
-        if (factory->GetDialog(DialogNormalTip) == self)
+        if (factory->GetDialog(DialogType::NormalTip) == self)
             factory->CloseNormalTipDialog();
     });
 }

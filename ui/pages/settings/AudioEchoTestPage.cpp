@@ -80,7 +80,7 @@ AudioEchoTestPage::AudioEchoTestPage(DuiLib::CPaintManagerUI* paintManager, DuiL
     SetName(L"AudioEchoTestPage");
     page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
     RegisterNotifications();
-    SetTag(kPageType);
+    SetTag(TypeNumber(kPageType));
 }
 
 AudioEchoTestPage::~AudioEchoTestPage()

@@ -13,7 +13,7 @@
 
 class AudioEchoTestPage : public DuiLib::CContainerUI, public INotifcationHandler, public Bsx::CTimerProc {
 public:
-    static constexpr int kPageType = PageAudioEchoTest;
+    static constexpr PageType kPageType = PageType::AudioEchoTest;
     static constexpr int kLayoutId = 166;
     static constexpr uint32_t kTickMs = 1000;
 

@@ -25,7 +25,8 @@ void QBVSettingsRoomInfoPageRun(int lockedAction, QBTNotificationId notification
 {
     if (SettingsLock::IsLocked()) {
         QBTAppData::GetInstance()->SetIntValue(lockedAction, QBTKeyConstants::Key_DialogActionType);
-        DialogFactory::GetInstance()->ShowDialog(DialogConfirmPasscode, {.closeCurrent = true, .force = true}, L"");
+        DialogFactory::GetInstance()->ShowDialog(DialogType::ConfirmPasscode, {.closeCurrent = true, .force = true},
+                                                 L"");
         return;
     }
     CNotificationCenter::GetInstance()->PostNotification(notification, 0, 0);

@@ -70,7 +70,7 @@ ScreenSequenceCalibrationPage::ScreenSequenceCalibrationPage(DuiLib::CPaintManag
             a.m_duration = kMoveMs;
         }
     RegisterNotifications();
-    SetTag(kPageType);
+    SetTag(TypeNumber(kPageType));
 }
 
 ScreenSequenceCalibrationPage::~ScreenSequenceCalibrationPage()

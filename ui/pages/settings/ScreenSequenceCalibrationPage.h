@@ -16,7 +16,7 @@
 
 class ScreenSequenceCalibrationPage : public DuiLib::CContainerUI, public INotifcationHandler, public IQBAnimationSink {
 public:
-    static constexpr int kPageType = PageScreenSequenceCalibration;
+    static constexpr PageType kPageType = PageType::ScreenSequenceCalibration;
     static constexpr int kLayoutId = 161;
     static constexpr uint32_t kMoveMs = 300;
 

@@ -196,11 +196,11 @@ void SelectDisplayScreenItem::OnSourceItemSelected(ShareContentItem* item)
         Bsx::CStringT current;
         if (ShareContentItem* selected = GetSourceRow(m_list->GetCurSel()); selected && selected->IsSelected())
             current = Bsx::Utf8ToWide(selected->GetSourceName());
-        DialogFactory::GetInstance()->ShowDialog(DialogScreenSourceConfirm, {.force = true}, current);
+        DialogFactory::GetInstance()->ShowDialog(DialogType::ScreenSourceConfirm, {.force = true}, current);
         return;
     }
     if (mode == 3 && slot.count > 1) {
-        DialogFactory::GetInstance()->ShowDialog(DialogScreenSourceConfirmSecond, {.force = true}, {});
+        DialogFactory::GetInstance()->ShowDialog(DialogType::ScreenSourceConfirmSecond, {.force = true}, {});
         return;
     }
     m_pendingSource.reset();

@@ -90,7 +90,7 @@ private:
 class SelectDisplayDialog : public DuiLib::CContainerUI, public INotifcationHandler {
 public:
     static constexpr int kLayoutId = 195;
-    static constexpr int kDialogType = DialogSelectDisplay;
+    static constexpr DialogType kDialogType = DialogType::SelectDisplay;
     static constexpr int kMaxScreens = 3;
 
     SelectDisplayDialog(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback,

@@ -334,7 +334,8 @@ void SettingsCameraPage::ShowRenameDialog()
         std::find_if(cameras.begin(), cameras.end(), [this](const DeviceItem& d) { return d.id == m_targetId; });
     if (it == cameras.end())
         return;
-    DialogFactory::GetInstance()->ShowDialog(DialogDeviceRename, {.closeCurrent = true, .force = true}, ShownName(*it));
+    DialogFactory::GetInstance()->ShowDialog(DialogType::DeviceRename, {.closeCurrent = true, .force = true},
+                                             ShownName(*it));
     if (m_inputTimer)
         KillTimer(m_inputTimer);
     m_inputTimer = SetTimer(0, 0);
@@ -373,7 +374,7 @@ void SettingsCameraPage::ShowAdvancedSettingsDialog()
     if (!row)
         return;
     // The dialog looks the camera up by the id it is opened with.
-    DialogFactory::GetInstance()->ShowDialog(DialogCameraAdvancedSetting, {.closeCurrent = true, .force = true},
+    DialogFactory::GetInstance()->ShowDialog(DialogType::CameraAdvancedSetting, {.closeCurrent = true, .force = true},
                                              row->GetUserData());
 }
 
@@ -413,7 +414,7 @@ void SettingsCameraPage::OnTimer(uintptr_t id)
         return;
     KillTimer(m_inputTimer);
     m_inputTimer = 0;
-    CommonDialog* dialog = DialogFactory::GetInstance()->GetCommonDialog(DialogDeviceRename);
+    CommonDialog* dialog = DialogFactory::GetInstance()->GetCommonDialog(DialogType::DeviceRename);
     if (dialog && dialog->IsVisible() && dialog->m_pInputBox)
         dialog->m_pInputBox->PageRight();
 }
@@ -430,7 +431,8 @@ int SettingsCameraPage::OnMainWindowTouch(WPARAM wParam, LPARAM lParam)
     // A finger on a page over this one (an invitation, the echo test) is not meant for a camera row.
     PageController* pages = PageController::GetInstance();
     DuiLib::CControlUI* page = pages->FindPageOfControl(this);
-    if (pages->GetMostTopPageType() != 0 || (page && !pages->IsCurrentPage(static_cast<int>(page->GetTag()))))
+    if (pages->GetMostTopPageType() != PageType::None ||
+        (page && !pages->IsCurrentPage(static_cast<PageType>(page->GetTag()))))
         return 0;
     POINT point{input.x / 100, input.y / 100};
     (void)win::ScreenToClient(MainWindow::GetInstance()->GetHWND(), &point);

@@ -9,18 +9,19 @@
 
 void RegisterSettingsDevicePages()
 {
-    PageController::RegisterPageFactory(PageAudioEchoTest, [](const PageBuildContext& context) -> DuiLib::CControlUI* {
-        return new AudioEchoTestPage(context.paintManager, context.owner);
-    });
+    PageController::RegisterPageFactory(PageType::AudioEchoTest,
+                                        [](const PageBuildContext& context) -> DuiLib::CControlUI* {
+                                            return new AudioEchoTestPage(context.paintManager, context.owner);
+                                        });
     PageController::RegisterPageFactory(
-        PageScreenSequenceCalibration, [](const PageBuildContext& context) -> DuiLib::CControlUI* {
+        PageType::ScreenSequenceCalibration, [](const PageBuildContext& context) -> DuiLib::CControlUI* {
             return new ScreenSequenceCalibrationPage(context.paintManager, context.owner);
         });
     DialogFactory::RegisterOwnDialog(
-        DialogAudioEchoTestLevelInfo, [](const DialogBuildContext& context) -> DuiLib::CControlUI* {
+        DialogType::AudioEchoTestLevelInfo, [](const DialogBuildContext& context) -> DuiLib::CControlUI* {
             return new AudioEchoTestLevelInfoDialog(context.paintManager, context.builderCallback);
         });
-    DialogFactory::RegisterOwnDialog(DialogRoomProfiles, [](const DialogBuildContext&) -> DuiLib::CControlUI* {
+    DialogFactory::RegisterOwnDialog(DialogType::RoomProfiles, [](const DialogBuildContext&) -> DuiLib::CControlUI* {
         return new SettingsRoomProfilesPage();
     });
     RegisterSelectDisplayDialog();

@@ -114,7 +114,7 @@ SettingsMainPage::SettingsMainPage(DuiLib::CPaintManagerUI* paintManager, DuiLib
 {
     page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
     RegisterNotifications();
-    SetTag(kPageType);
+    SetTag(TypeNumber(kPageType));
 }
 
 SettingsMainPage::~SettingsMainPage()
@@ -454,12 +454,13 @@ void SettingsMainPage::OnLockCheckBoxChanged()
 
 void RegisterSettingsHomePages()
 {
-    DialogFactory::RegisterWindowDialog(DialogSendProblemReport, [] {
+    DialogFactory::RegisterWindowDialog(DialogType::SendProblemReport, [] {
         return std::unique_ptr<QBTWindowBase>(std::make_unique<SendProblemReportDialog>());
     });
-    DialogFactory::RegisterWindowDialog(
-        DialogPrivacyPolicy, [] { return std::unique_ptr<QBTWindowBase>(std::make_unique<PrivacyPolicyDialog>()); });
-    PageController::RegisterPageFactory(PageSettingsMainPage,
+    DialogFactory::RegisterWindowDialog(DialogType::PrivacyPolicy, [] {
+        return std::unique_ptr<QBTWindowBase>(std::make_unique<PrivacyPolicyDialog>());
+    });
+    PageController::RegisterPageFactory(PageType::SettingsMainPage,
                                         [](const PageBuildContext& context) -> DuiLib::CControlUI* {
                                             return new SettingsMainPage(context.paintManager, context.owner);
                                         });

@@ -17,7 +17,7 @@
 class SettingsMainPage : public DuiLib::CContainerUI, public INotifcationHandler, public IPageScrollable {
 public:
     static constexpr UINT kLayoutId = 128;
-    static constexpr int kPageType = PageSettingsMainPage;
+    static constexpr PageType kPageType = PageType::SettingsMainPage;
     static constexpr int kTouchId = 2;
     static constexpr DWORD kChosenRowColor = 0x26FFFFFF;
 

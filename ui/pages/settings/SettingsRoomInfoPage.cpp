@@ -401,7 +401,7 @@ void SettingsRoomInfoPage::AskToUnlock(int action, bool closeCurrent)
 void SettingsRoomInfoPage::ConfirmSystemAction(int action)
 {
     QBTAppData::GetInstance()->SetIntValue(action, K::Key_DialogActionType);
-    DialogFactory::GetInstance()->ShowDialog(DialogConfirmPasscode, {.closeCurrent = true, .force = true}, {});
+    DialogFactory::GetInstance()->ShowDialog(DialogType::ConfirmPasscode, {.closeCurrent = true, .force = true}, {});
 }
 
 bool SettingsRoomInfoPage::OnButtonClicked(DuiLib::CControlUI* sender)
@@ -449,19 +449,19 @@ bool SettingsRoomInfoPage::OnButtonClicked(DuiLib::CControlUI* sender)
             (void)IPCConnectMgr::GetInstance()->SendReboot();
     } else if (IsName(sender, L"SettingsRoomInfo_LogOut_Button")) {
         if (locked)
-            dialogs->ShowDialog(DialogWindowsLogOff, {.closeCurrent = true, .force = true}, {});
+            dialogs->ShowDialog(DialogType::WindowsLogOff, {.closeCurrent = true, .force = true}, {});
         else
             QBTController::GetInstance()->LogOffWindows();
     } else if (IsName(sender, L"SettingsRoomInfo_ArrageDisplay_Button")) {
         if (locked)
             AskToUnlock(PendingArrangeDisplays, true);
         else
-            pages->ShowPage(PageScreenSequenceCalibration, false, {});
+            pages->ShowPage(PageType::ScreenSequenceCalibration, false, {});
     } else if (IsName(sender, L"SettingsRoomInfo_AudioCheckup_ButtonLayout")) {
         if (locked) {
             AskToUnlock(PendingAudioCheckup, true);
         } else {
-            pages->ShowPage(PageAudioEchoTest, false, {});
+            pages->ShowPage(PageType::AudioEchoTest, false, {});
             if (IQBTAppService* service = QBTController::GetInstance()->GetService())
                 service->SetAudioEchoTestRunning(0);
         }
@@ -476,7 +476,7 @@ bool SettingsRoomInfoPage::OnButtonClicked(DuiLib::CControlUI* sender)
         if (locked)
             AskToUnlock(PendingChangePasscode, false);
         else
-            dialogs->ShowDialog(DialogChangeLockPasscode, {.force = true}, {});
+            dialogs->ShowDialog(DialogType::ChangeLockPasscode, {.force = true}, {});
     } else if (IsName(sender, L"SettingsRoomInfo_SwitchLanguage_Button")) {
         ShowLanguageMenu();
     }
@@ -489,18 +489,18 @@ void SettingsRoomInfoPage::RunPendingAction()
     switch (SettingsLock::TakePendingAction(
         {PendingArrangeDisplays, PendingAudioCheckup, PendingRoomProfile, PendingChangePasscode})) {
     case PendingAudioCheckup:
-        PageController::GetInstance()->ShowPage(PageAudioEchoTest, false, {});
+        PageController::GetInstance()->ShowPage(PageType::AudioEchoTest, false, {});
         if (IQBTAppService* service = QBTController::GetInstance()->GetService())
             service->SetAudioEchoTestRunning(0);
         break;
     case PendingArrangeDisplays:
-        PageController::GetInstance()->ShowPage(PageScreenSequenceCalibration, false, {});
+        PageController::GetInstance()->ShowPage(PageType::ScreenSequenceCalibration, false, {});
         break;
     case PendingRoomProfile:
         dialogs->ShowRoomProfilesDialog();
         break;
     case PendingChangePasscode:
-        dialogs->ShowDialog(DialogChangeLockPasscode, {.force = true}, {});
+        dialogs->ShowDialog(DialogType::ChangeLockPasscode, {.force = true}, {});
         break;
     default:
         break;

@@ -69,7 +69,7 @@ AddCalendarResource::AddCalendarResource(DuiLib::CPaintManagerUI* paintManager, 
     : m_paintManager(paintManager), m_owner(owner)
 {
     page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
-    SetTag(PageAddCalendarResource);
+    SetTag(TypeNumber(PageType::AddCalendarResource));
     m_windowWidth = setup_ui::WindowWidth();
     m_windowHeight = setup_ui::WindowHeight();
 }
@@ -240,7 +240,7 @@ bool AddCalendarResource::OnClick(DuiLib::TNotifyUI* msg)
         } else {
             store->SetCalendarServiceInfo(CalendarServiceInfo{});
             store->SetCalendarResource(CalendarResourceInfo{});
-            PageController::GetInstance()->ShowPage(PageAddNewRoom, true, Bsx::CStringT());
+            PageController::GetInstance()->ShowPage(PageType::AddNewRoom, true, Bsx::CStringT());
         }
     } else if (msg->pSender == m_signOut) {
         setup_ui::PostSignOut();
@@ -250,7 +250,7 @@ bool AddCalendarResource::OnClick(DuiLib::TNotifyUI* msg)
     } else if (msg->pSender == m_skip) {
         SelectCalendarService_SetupLater_Button_Click();
     } else if (msg->pSender == m_enterByHand) {
-        PageController::GetInstance()->ShowPage(PageEnterCalendarResource, false, Bsx::CStringT());
+        PageController::GetInstance()->ShowPage(PageType::EnterCalendarResource, false, Bsx::CStringT());
     }
     return true;
 }
@@ -276,7 +276,7 @@ void AddCalendarResource::OnRoomItemClick(CalendarServiceInfo service)
     if (!service.resources.empty())
         m_serviceLevel = false;
     else
-        PageController::GetInstance()->ShowPage(PageEnterCalendarResource, false, Bsx::CStringT());
+        PageController::GetInstance()->ShowPage(PageType::EnterCalendarResource, false, Bsx::CStringT());
     RefreshList();
 }
 

@@ -29,7 +29,7 @@ constexpr int kNameTaken = 4001;
 AddNewRoom::AddNewRoom(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
 {
     page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
-    SetTag(PageAddNewRoom);
+    SetTag(TypeNumber(PageType::AddNewRoom));
 }
 
 AddNewRoom::~AddNewRoom() {}
@@ -123,7 +123,8 @@ bool AddNewRoom::OnClick(DuiLib::TNotifyUI* msg)
         setup_ui::PostSignOut();
     } else if (msg->pSender == m_backArea) {
         const bool noRooms = QBTAppData::GetInstance()->GetRoomList().empty();
-        PageController::GetInstance()->ShowPage(noRooms ? PageNoVexaZeradFound : PageSelectRoom, true, Bsx::CStringT());
+        PageController::GetInstance()->ShowPage(noRooms ? PageType::NoVexaZeradFound : PageType::SelectRoom, true,
+                                                Bsx::CStringT());
     } else if (msg->pSender == m_next) {
         AddNewRoom_Next_Button_Click();
     } else if (msg->pSender == m_clear && m_name) {

@@ -18,7 +18,7 @@ EnterCalendarResource::EnterCalendarResource(DuiLib::CPaintManagerUI* paintManag
                                              DuiLib::IDialogBuilderCallback* owner)
 {
     page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
-    SetTag(PageEnterCalendarResource);
+    SetTag(TypeNumber(PageType::EnterCalendarResource));
 }
 
 void EnterCalendarResource::DoInit()

@@ -28,7 +28,7 @@ bool NoVexaZeradFoundFlag(const wchar_t* key)
 NoVexaZeradFound::NoVexaZeradFound(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
 {
     page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
-    SetTag(PageNoVexaZeradFound);
+    SetTag(TypeNumber(PageType::NoVexaZeradFound));
 }
 
 void NoVexaZeradFound::DoInit()
@@ -88,7 +88,7 @@ void NoVexaZeradFound::AddNewRoom()
     store->SetCalendarServiceInfo(CalendarServiceInfo{});
     store->SetCalendarResource(CalendarResourceInfo{});
     store->SetAssignedLocationId(Bsx::CStringT());
-    PageController::GetInstance()->ShowPage(PageAddNewRoom, true, Bsx::CStringT());
+    PageController::GetInstance()->ShowPage(PageType::AddNewRoom, true, Bsx::CStringT());
 }
 
 void NoVexaZeradFound::Back()
@@ -100,5 +100,5 @@ void NoVexaZeradFound::Back()
     // The sign-out replaces this page inside the call (the library deletes it after this
     // handler); nothing of the page is touched after it.
     CNotificationCenter::GetInstance()->DispatchNotification(QBTNotificationId::SignOut, 0, 0);
-    PageController::GetInstance()->ShowPage(PageLoginWithEmail, true, Bsx::CStringT());
+    PageController::GetInstance()->ShowPage(PageType::LoginWithEmail, true, Bsx::CStringT());
 }

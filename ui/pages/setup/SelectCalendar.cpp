@@ -12,7 +12,7 @@ namespace {} // namespace
 SelectCalendar::SelectCalendar(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
 {
     page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
-    SetTag(PageSelectCalendar);
+    SetTag(TypeNumber(PageType::SelectCalendar));
 }
 
 void SelectCalendar::DoInit()
@@ -42,7 +42,7 @@ bool SelectCalendar::OnClick(DuiLib::TNotifyUI* msg)
     if (msg->pSender == m_signOut) {
         setup_ui::PostSignOut();
     } else if (msg->pSender == m_backArea) {
-        PageController::GetInstance()->ShowPage(PageAddNewRoom, true, Bsx::CStringT());
+        PageController::GetInstance()->ShowPage(PageType::AddNewRoom, true, Bsx::CStringT());
     }
     // Set up later changes nothing on this page.
     return true;

@@ -111,7 +111,7 @@ SelectLocation::SelectLocation(DuiLib::CPaintManagerUI* paintManager, DuiLib::ID
     : m_paintManager(paintManager), m_owner(owner)
 {
     page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
-    SetTag(PageSelectLocation);
+    SetTag(TypeNumber(PageType::SelectLocation));
 }
 
 SelectLocation::~SelectLocation() {}
@@ -271,7 +271,7 @@ bool SelectLocation::OnClick(DuiLib::TNotifyUI* msg)
         if (!QBTAppData::GetInstance()->GetAssignedLocationId().IsEmpty())
             QBTController::GetInstance()->UnassignRoomLocation();
         else
-            PageController::GetInstance()->ShowPage(PageSetPasscode, false, Bsx::CStringT());
+            PageController::GetInstance()->ShowPage(PageType::SetPasscode, false, Bsx::CStringT());
     }
     return true;
 }
@@ -280,7 +280,7 @@ void SelectLocation::Back()
 {
     if (m_enteredIds.empty()) {
         const bool toRoomName = LocationBackTextId() == str::kBackToRoomName;
-        PageController::GetInstance()->ShowPage(toRoomName ? PageAddNewRoom : PageAddCalendarResource, true,
+        PageController::GetInstance()->ShowPage(toRoomName ? PageType::AddNewRoom : PageType::AddCalendarResource, true,
                                                 Bsx::CStringT());
         return;
     }

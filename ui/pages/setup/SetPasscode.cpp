@@ -34,7 +34,7 @@ int PasscodeKeyPadWidth(int windowWidth)
 SetPasscode::SetPasscode(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
 {
     page_kit::BuildLayout(this, kLayoutId, owner, paintManager);
-    SetTag(PageSetPasscode);
+    SetTag(TypeNumber(PageType::SetPasscode));
     m_windowWidth = setup_ui::WindowWidth();
 }
 

@@ -24,11 +24,11 @@ void SetupPagesRegister(PageType type)
 
 void RegisterSetupPages()
 {
-    SetupPagesRegister<NoVexaZeradFound>(PageNoVexaZeradFound);
-    SetupPagesRegister<AddNewRoom>(PageAddNewRoom);
-    SetupPagesRegister<SelectCalendar>(PageSelectCalendar);
-    SetupPagesRegister<SelectLocation>(PageSelectLocation);
-    SetupPagesRegister<AddCalendarResource>(PageAddCalendarResource);
-    SetupPagesRegister<EnterCalendarResource>(PageEnterCalendarResource);
-    SetupPagesRegister<SetPasscode>(PageSetPasscode);
+    SetupPagesRegister<NoVexaZeradFound>(PageType::NoVexaZeradFound);
+    SetupPagesRegister<AddNewRoom>(PageType::AddNewRoom);
+    SetupPagesRegister<SelectCalendar>(PageType::SelectCalendar);
+    SetupPagesRegister<SelectLocation>(PageType::SelectLocation);
+    SetupPagesRegister<AddCalendarResource>(PageType::AddCalendarResource);
+    SetupPagesRegister<EnterCalendarResource>(PageType::EnterCalendarResource);
+    SetupPagesRegister<SetPasscode>(PageType::SetPasscode);
 }

@@ -559,7 +559,7 @@ void CallRoomSystem::OnTimer(uintptr_t id)
 {
     if (id == m_callTimer) {
         PageController* pages = PageController::GetInstance();
-        if (!pages->IsCurrentPage(PageInMeeting) && !pages->IsCurrentPage(PageInWebinarMeeting))
+        if (!pages->IsCurrentPage(PageType::InMeeting) && !pages->IsCurrentPage(PageType::InWebinarMeeting))
             return;
         KillTimer(m_callTimer);
         m_callTimer = 0;

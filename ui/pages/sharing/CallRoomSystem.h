@@ -28,7 +28,7 @@ class CallRoomSystem : public DuiLib::CContainerUI,
                        public Bsx::CTimerProc {
 public:
     static constexpr unsigned int kLayoutId = 173;
-    static constexpr int kDialogType = DialogCallRoomSystem;
+    static constexpr DialogType kDialogType = DialogType::CallRoomSystem;
     static constexpr uint32_t kCallTimerMs = 150;
     static constexpr uint32_t kToneTimerMs = 400;
     static constexpr uint32_t kCloseTimerMs = 3000;

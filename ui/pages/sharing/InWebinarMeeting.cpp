@@ -75,7 +75,7 @@ InWebinarMeeting::InWebinarMeeting(DuiLib::CPaintManagerUI* paintManager) : m_pa
     if (!page_kit::BuildLayout(this, kLayoutId, this, paintManager))
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: InWebinarMeeting, InWebinarMeeting(), layout 160 is missing ";
-    SetTag(kPageType);
+    SetTag(TypeNumber(kPageType));
 }
 
 InWebinarMeeting::~InWebinarMeeting() {}
@@ -139,7 +139,7 @@ void InWebinarMeeting::SetVisible(bool visible)
         PrepareChatView();
     } else {
         CNotificationCenter::GetInstance()->UnRegisterNotification(this);
-        DialogFactory::GetInstance()->CloseDialog(DialogRoomYesNoPrompt);
+        DialogFactory::GetInstance()->CloseDialog(DialogType::RoomYesNoPrompt);
     }
     m_settingsDialog = nullptr;
     m_leaveDialog = nullptr;
@@ -303,7 +303,7 @@ bool InWebinarMeeting::OnButtonClicked(DuiLib::TNotifyUI* msg)
     else if (msg->pSender == m_leaveButton)
         ShowLeaveDialog();
     else if (msg->pSender == m_sipCallButton)
-        PageController::GetInstance()->ShowPage(PageSipInCall, false, Bsx::CStringT());
+        PageController::GetInstance()->ShowPage(PageType::SipInCall, false, Bsx::CStringT());
     return true;
 }
 

@@ -16,7 +16,7 @@ class InWebinarMeeting : public DuiLib::CContainerUI,
                          public INotifcationHandler {
 public:
     static constexpr unsigned int kLayoutId = 160;
-    static constexpr int kPageType = PageInWebinarMeeting;
+    static constexpr PageType kPageType = PageType::InWebinarMeeting;
 
     explicit InWebinarMeeting(DuiLib::CPaintManagerUI* paintManager);
     ~InWebinarMeeting() override;

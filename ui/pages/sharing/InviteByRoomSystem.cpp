@@ -257,7 +257,7 @@ bool InviteByRoomSystem::OnCallClick(DuiLib::TNotifyUI* msg)
 void InviteByRoomSystem::CloseInvitePage()
 {
     PageController* pages = PageController::GetInstance();
-    if (pages->IsCurrentPage(PageInvitePage))
+    if (pages->IsCurrentPage(PageType::InvitePage))
         pages->HideCurrentPage();
 }
 

@@ -36,7 +36,7 @@ InvitePage::InvitePage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBui
         QBT_LOG(logging::LOG_ERROR) << "[WinQBT]"
                                     << "Class: InvitePage, InvitePage(), layout 138 is missing ";
     RegisterNotifications();
-    SetTag(kPageType);
+    SetTag(TypeNumber(kPageType));
 }
 
 InvitePage::~InvitePage() {}

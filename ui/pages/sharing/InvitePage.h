@@ -15,7 +15,7 @@
 class InvitePage : public DuiLib::CContainerUI, public DuiLib::IDialogBuilderCallback, public INotifcationHandler {
 public:
     static constexpr unsigned int kLayoutId = 138;
-    static constexpr int kPageType = PageInvitePage;
+    static constexpr PageType kPageType = PageType::InvitePage;
     static constexpr int kTabContacts = 0;
     static constexpr int kTabEmail = 1;
     static constexpr int kTabPhone = 2;

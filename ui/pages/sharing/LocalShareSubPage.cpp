@@ -187,7 +187,7 @@ bool LocalShareSubPage::OnSwitchChanged(DuiLib::TNotifyUI* msg)
     QBTAppData* store = QBTAppData::GetInstance();
     const bool on = m_switchBox->GetCheck();
     if (!on && QBTPinUserManager::GetInstance()->GetPinnedCount() > 0 && store->GetShareSourceList().size() > 1) {
-        DialogFactory::GetInstance()->ShowDialog(DialogMultiShareConfirm, {.force = true}, Bsx::CStringT());
+        DialogFactory::GetInstance()->ShowDialog(DialogType::MultiShareConfirm, {.force = true}, Bsx::CStringT());
         return true;
     }
     if (on != store->shareSourceState)
@@ -212,7 +212,7 @@ void LocalShareSubPage::OnSwitchAnswer(int a)
 bool LocalShareSubPage::OnContentClicked(DuiLib::TNotifyUI* msg)
 {
     if (msg && msg->sType == DuiLib::DUI_MSGTYPE_CLICK)
-        DialogFactory::GetInstance()->ShowDialog(DialogSelectDisplay, {.closeCurrent = true, .force = true},
+        DialogFactory::GetInstance()->ShowDialog(DialogType::SelectDisplay, {.closeCurrent = true, .force = true},
                                                  L"isLocalShare=true");
     return true;
 }

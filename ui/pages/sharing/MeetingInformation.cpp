@@ -414,7 +414,8 @@ void MeetingInformation::OpenCountryPicker()
     popup->maxPopupHeight = rect.bottom - rect.top;
     const CountryCodeEntry chosen = popup->Popup(MainWindow::GetInstance()->GetHWND(), POINT{rect.left, rect.top});
     auto live = alive.lock();
-    if (!live || !*live || chosen.regionId.empty() || !PageController::GetInstance()->IsCurrentPage(PageInMeeting))
+    if (!live || !*live || chosen.regionId.empty() ||
+        !PageController::GetInstance()->IsCurrentPage(PageType::InMeeting))
         return;
     m_selectedCountry.text0 = Bsx::WideToUtf8(chosen.regionId);
     m_selectedCountry.text1 = Bsx::WideToUtf8(chosen.name);

@@ -121,8 +121,8 @@ void Presentation::ChooseIPad()
         QBTController::GetInstance()->ShareContent(1, 0, 0);
     store->SetIntValue(1, K::Key_SharingPage_SubPage);
     PageController* pages = PageController::GetInstance();
-    if (pages->IsCurrentPage(PageSharingPage))
+    if (pages->IsCurrentPage(PageType::SharingPage))
         pages->ReshowSharingPage();
     else
-        pages->ShowPage(PageSharingPage, true, Bsx::CStringT());
+        pages->ShowPage(PageType::SharingPage, true, Bsx::CStringT());
 }

@@ -449,7 +449,8 @@ bool ShareInMeetingDialog::OnButtonClicked(DuiLib::TNotifyUI* msg)
             const bool on = m_multiShareBox->GetCheck();
             if (!on && QBTPinUserManager::GetInstance()->GetPinnedCount() > 0 &&
                 QBTAppData::GetInstance()->GetShareSourceList().size() > 1)
-                DialogFactory::GetInstance()->ShowDialog(DialogMultiShareConfirm, {.force = true}, Bsx::CStringT());
+                DialogFactory::GetInstance()->ShowDialog(DialogType::MultiShareConfirm, {.force = true},
+                                                         Bsx::CStringT());
             else
                 ApplyMultiShare(on);
         }
@@ -554,7 +555,7 @@ void ShareInMeetingDialog::OnNotification(QBTNotificationId id, int a, int b)
         break;
     }
     case QBTNotificationId::LocalSharingStatus:
-        if (PageController::GetInstance()->IsCurrentPage(PageInMeeting) &&
+        if (PageController::GetInstance()->IsCurrentPage(PageType::InMeeting) &&
             QBTAppData::GetInstance()->IsSharingStatusChanged(m_lastSharingStatus)) {
             m_lastSharingStatus = QBTAppData::GetInstance()->GetSharingStatus();
             Refresh();

@@ -85,7 +85,7 @@ SharingPage::SharingPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogB
         m_sourceWasLive = true;
         m_roomDisplaySource = 0;
     }
-    SetTag(kPageType);
+    SetTag(TypeNumber(kPageType));
 }
 
 SharingPage::~SharingPage()
@@ -159,8 +159,8 @@ void SharingPage::SetVisible(bool visible)
         m_hdmiLive = false;
         m_airplayLive = false;
         m_stopRequested = false;
-        if (DialogFactory::GetInstance()->GetCurrentDialogType() == DialogSelectDisplay)
-            DialogFactory::GetInstance()->CloseDialog(DialogSelectDisplay);
+        if (DialogFactory::GetInstance()->GetCurrentDialogType() == DialogType::SelectDisplay)
+            DialogFactory::GetInstance()->CloseDialog(DialogType::SelectDisplay);
         return;
     }
     m_subPage = QBTAppData::GetInstance()->GetIntValue(K::Key_SharingPage_SubPage) == 1 ? 1 : 0;
@@ -314,7 +314,7 @@ void SharingPage::StopSharing()
         return;
     }
     // The meeting type stays until the user confirms: a cancelled notice leaves sharing as it was.
-    DialogFactory::GetInstance()->ShowDialog(DialogSharingNotice, {.closeCurrent = true, .force = true},
+    DialogFactory::GetInstance()->ShowDialog(DialogType::SharingNotice, {.closeCurrent = true, .force = true},
                                              Bsx::CStringT());
 }
 
@@ -375,11 +375,11 @@ void SharingPage::OpenPhone()
     PageController* pages = PageController::GetInstance();
     if (!controller->IsBusyInCall() && !controller->HasSipCallToReturnTo() &&
         !SharingPageBoolKey(K::Key_IsInSipPhoneCallPage))
-        pages->ShowPage(PagePhone, false, Bsx::CStringT());
+        pages->ShowPage(PageType::Phone, false, Bsx::CStringT());
     else if (controller->LeadsToSipCallPage())
-        pages->ShowPage(PageSipInCall, false, Bsx::CStringT());
+        pages->ShowPage(PageType::SipInCall, false, Bsx::CStringT());
     else
-        pages->ShowPage(PageInCallSecond, false, Bsx::CStringT());
+        pages->ShowPage(PageType::InCallSecond, false, Bsx::CStringT());
 }
 
 void SharingPage::StartMeeting()
@@ -388,7 +388,7 @@ void SharingPage::StartMeeting()
     if (QBTAppData::GetInstance()->GetIntValue(K::Key_QBTMeetingStatus) == kSharingPageMeetingRunning) {
         QBTAppData::GetInstance()->SetIntValue(0, K::Key_QBTMeetingType);
         SharingPageShareContent(0, 1, 1);
-        PageController::GetInstance()->ShowPage(PageInMeeting, true, Bsx::CStringT());
+        PageController::GetInstance()->ShowPage(PageType::InMeeting, true, Bsx::CStringT());
         return;
     }
     const bool wasSharingMeeting = QBTAppData::GetInstance()->GetIntValue(K::Key_QBTMeetingType) == 1;
@@ -411,13 +411,13 @@ void SharingPage::DoLeave()
     PageController* pages = PageController::GetInstance();
     if (!controller->IsBusyInCall() && !controller->HasSipCallToReturnTo() &&
         !SharingPageBoolKey(K::Key_IsInSipPhoneCallPage)) {
-        pages->ShowPage(PageMainPage, true, Bsx::CStringT());
+        pages->ShowPage(PageType::MainPage, true, Bsx::CStringT());
         return;
     }
     // During a call the sharing page goes altogether, so the next show builds a new one.
     pages->SwitchSharingPage(false);
-    pages->ShowPage(PageMainPage, true, Bsx::CStringT());
-    pages->ShowPage(PageSipInCall, false, Bsx::CStringT());
+    pages->ShowPage(PageType::MainPage, true, Bsx::CStringT());
+    pages->ShowPage(PageType::SipInCall, false, Bsx::CStringT());
 }
 
 void SharingPage::TrackLiveSources()
@@ -489,7 +489,7 @@ void SharingPage::OnNotification(QBTNotificationId id, int a, int)
             break;
         if (a == 0) {
             SharingPageShowTip(str::kUnableToStartTheMeetingPlease);
-            PageController::GetInstance()->ShowPage(PageMainPage, true, Bsx::CStringT());
+            PageController::GetInstance()->ShowPage(PageType::MainPage, true, Bsx::CStringT());
         } else {
             DialogFactory::GetInstance()->CloseConnectingDialog();
         }

@@ -20,7 +20,7 @@ class LocalShareIPad;
 class SharingPage : public DuiLib::CContainerUI, public DuiLib::IDialogBuilderCallback, public INotifcationHandler {
 public:
     static constexpr unsigned int kLayoutId = 118;
-    static constexpr int kPageType = PageSharingPage;
+    static constexpr PageType kPageType = PageType::SharingPage;
 
     SharingPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner);
     ~SharingPage() override;

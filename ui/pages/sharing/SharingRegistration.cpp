@@ -18,13 +18,15 @@ void RegisterSharingPages()
                         [](DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner) {
                             return static_cast<DuiLib::CControlUI*>(new Presentation(paintManager, owner));
                         });
-    PageController::RegisterPageFactory(PageSharingPage, [](const PageBuildContext& context) -> DuiLib::CControlUI* {
-        return new SharingPage(context.paintManager, context.owner);
-    });
-    PageController::RegisterPageFactory(PageInvitePage, [](const PageBuildContext& context) -> DuiLib::CControlUI* {
-        return new InvitePage(context.paintManager, context.owner);
-    });
-    PageController::RegisterPageFactory(PageInWebinarMeeting,
+    PageController::RegisterPageFactory(PageType::SharingPage,
+                                        [](const PageBuildContext& context) -> DuiLib::CControlUI* {
+                                            return new SharingPage(context.paintManager, context.owner);
+                                        });
+    PageController::RegisterPageFactory(PageType::InvitePage,
+                                        [](const PageBuildContext& context) -> DuiLib::CControlUI* {
+                                            return new InvitePage(context.paintManager, context.owner);
+                                        });
+    PageController::RegisterPageFactory(PageType::InWebinarMeeting,
                                         [](const PageBuildContext& context) -> DuiLib::CControlUI* {
                                             return new InWebinarMeeting(context.paintManager);
                                         });

@@ -145,7 +145,7 @@ TEST(HostedEndToEnd, TheRoomApplicationLinksSignsInSignsOutDropsAndEndsTheProgra
                 {"keep-alive from the controller", [&] { return room.CountReceived(kKeepAliveId) >= 1; },
                  [&] { (void)room.SendSignOut(); }},
                 {"sign-in page after the room's sign-out",
-                 [] { return PageController::GetInstance()->IsCurrentPage(PageLoginWithEmail); },
+                 [] { return PageController::GetInstance()->IsCurrentPage(PageType::LoginWithEmail); },
                  [&] { room.DropLink(); }},
                 {"link dropped", [&] { return linkState() == 2; }, nullptr},
                 {"link back", [&] { return linkState() == 1 && room.ConnectionCount() == 2; },

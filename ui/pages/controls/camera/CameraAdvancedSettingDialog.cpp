@@ -264,14 +264,14 @@ void CameraAdvancedSettingDialog::OnDeviceItemSelected(int index)
 
 void RegisterCameraAdvancedSettingDialog()
 {
-    DialogFactory::RegisterOwnDialog(DialogCameraAdvancedSetting,
+    DialogFactory::RegisterOwnDialog(DialogType::CameraAdvancedSetting,
                                      [](const DialogBuildContext& context) -> DuiLib::CControlUI* {
                                          auto* dialog = new CameraAdvancedSettingDialog();
                                          dialog->InitForCamera(context.text);
                                          return dialog;
                                      });
     // A reused dialog is pointed at the camera asked for now.
-    DialogFactory::RegisterOwnDialogReinit(DialogCameraAdvancedSetting,
+    DialogFactory::RegisterOwnDialogReinit(DialogType::CameraAdvancedSetting,
                                            [](DuiLib::CControlUI* dialog, const Bsx::CStringT& cameraId) {
                                                if (auto* settings = dynamic_cast<CameraAdvancedSettingDialog*>(dialog))
                                                    settings->InitForCamera(cameraId);

@@ -833,7 +833,8 @@ void CameraControl::OnPresetMenuAction(int item)
         DialogFactory::GetInstance()->ShowNormalTipDialog(3, false, LoadStringFromRes(str::kPresetSaved));
     } else if (item == CameraPresetMenu::kRenameItem) {
         QBTAppData::GetInstance()->SetIntValue(m_pressedPreset, QBTKeyConstants::Key_DialogActionData);
-        DialogFactory::GetInstance()->ShowDialog(DialogCameraPresetRename, {.closeCurrent = true, .force = true}, L"");
+        DialogFactory::GetInstance()->ShowDialog(DialogType::CameraPresetRename, {.closeCurrent = true, .force = true},
+                                                 L"");
     }
 }
 

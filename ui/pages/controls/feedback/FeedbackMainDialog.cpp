@@ -364,7 +364,8 @@ bool FeedbackMainDialog::OnEditEvent(DuiLib::TEventUI* event)
 
 void RegisterFeedbackDialog()
 {
-    DialogFactory::RegisterOwnDialog(DialogFeedback, [](const DialogBuildContext& context) -> DuiLib::CControlUI* {
-        return new FeedbackMainDialog(context.paintManager, context.builderCallback);
-    });
+    DialogFactory::RegisterOwnDialog(DialogType::Feedback,
+                                     [](const DialogBuildContext& context) -> DuiLib::CControlUI* {
+                                         return new FeedbackMainDialog(context.paintManager, context.builderCallback);
+                                     });
 }

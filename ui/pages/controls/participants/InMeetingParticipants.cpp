@@ -301,9 +301,9 @@ void InMeetingParticipants::SetVisible(bool visible)
     if (m_pinDialog && m_pinDialog->IsOwnVisible())
         m_pinDialog->SetVisible(false);
     DialogFactory* dialogs = DialogFactory::GetInstance();
-    dialogs->CloseDialog(DialogClaimHost);
-    dialogs->CloseDialog(DialogParticipantActionConfirm);
-    dialogs->CloseDialog(DialogParticipantsMenuConfirm);
+    dialogs->CloseDialog(DialogType::ClaimHost);
+    dialogs->CloseDialog(DialogType::ParticipantActionConfirm);
+    dialogs->CloseDialog(DialogType::ParticipantsMenuConfirm);
     // However the dialog goes (its buttons, the page hiding its dialogs, a far-end camera start),
     // the meeting page gets its panel back.
     if (m_mainPanel)
@@ -331,7 +331,7 @@ bool InMeetingParticipants::OnButtonClicked(DuiLib::TNotifyUI* msg)
         if (service)
             service->MuteAllParticipants(sender == m_muteAll ? 1 : 0);
     } else if (sender == m_claimHost) {
-        DialogFactory::GetInstance()->ShowDialog(DialogClaimHost, {.force = true},
+        DialogFactory::GetInstance()->ShowDialog(DialogType::ClaimHost, {.force = true},
                                                  LoadStringFromRes(str::kTheHostKeyIsA6));
     } else if (sender == m_showHideSelf) {
         if (service)
@@ -477,17 +477,17 @@ void InMeetingParticipants::OnParticipantsChanged()
 
     // 1. A role that no longer needs, or allows, the open question closes it.
     if (me.isHost) {
-        dialogs->CloseDialog(DialogClaimHost);
+        dialogs->CloseDialog(DialogType::ClaimHost);
     } else if (hostOrCo) {
         if (action == texts::kActionMakeCoHost || action == texts::kActionMakeHost)
-            dialogs->CloseDialog(DialogParticipantActionConfirm);
+            dialogs->CloseDialog(DialogType::ParticipantActionConfirm);
     } else {
-        dialogs->CloseDialog(DialogParticipantActionConfirm);
+        dialogs->CloseDialog(DialogType::ParticipantActionConfirm);
     }
     // 2. The participant of an open confirmation left.
-    if (hostOrCo && dialogs->GetCurrentDialogType() == DialogParticipantActionConfirm && userAction &&
+    if (hostOrCo && dialogs->GetCurrentDialogType() == DialogType::ParticipantActionConfirm && userAction &&
         util->GetParticipantByUserId(actionUser).userId != actionUser)
-        dialogs->CloseDialog(DialogParticipantActionConfirm);
+        dialogs->CloseDialog(DialogType::ParticipantActionConfirm);
     // 3. The bottom bar follows the role.
     LayOutBottomBar();
     // 4. The title, when the count changed.
@@ -520,11 +520,11 @@ void InMeetingParticipants::OnParticipantsChanged()
             m_pinDialog->SetVisible(false);
     }
     // 8. The participant of an open confirmation went to the waiting room.
-    if (dialogs->IsDialogShown(DialogParticipantActionConfirm) &&
+    if (dialogs->IsDialogShown(DialogType::ParticipantActionConfirm) &&
         (action == texts::kActionRemove || action == texts::kActionMakeHost || action == texts::kActionMakeCoHost)) {
         const ParticipantRecord record = util->GetParticipantByUserId(actionUser);
         if (QBTParticipantsUtil::IsHiddenFromAttendees() && record.userId > 0 && record.isInWaitingRoom)
-            dialogs->CloseDialog(DialogParticipantActionConfirm);
+            dialogs->CloseDialog(DialogType::ParticipantActionConfirm);
     }
 }
 

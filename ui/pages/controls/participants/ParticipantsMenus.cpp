@@ -96,7 +96,7 @@ void AskParticipantActionConfirm(int action, int userId)
     store->SetIntValue(action, QBTKeyConstants::Key_DialogActionType);
     if (userId != kNoUser)
         store->SetIntValue(userId, QBTKeyConstants::Key_DialogActionData);
-    DialogFactory::GetInstance()->ShowDialog(DialogParticipantActionConfirm, {.force = true}, L"");
+    DialogFactory::GetInstance()->ShowDialog(DialogType::ParticipantActionConfirm, {.force = true}, L"");
 }
 
 // ----- What the action menu offers -------------------------------------------------------------
@@ -648,7 +648,7 @@ void ParticipantsMoreMenu::OnMenuAction(int id)
     DialogFactory* dialogs = DialogFactory::GetInstance();
     switch (id) {
     case kMoreClaimHost:
-        dialogs->ShowDialog(DialogClaimHost, {.force = true}, LoadStringFromRes(str::kTheHostKeyIsA6));
+        dialogs->ShowDialog(DialogType::ClaimHost, {.force = true}, LoadStringFromRes(str::kTheHostKeyIsA6));
         break;
     case kMoreLowerHands:
         if (service)
@@ -659,7 +659,7 @@ void ParticipantsMoreMenu::OnMenuAction(int id)
         break;
     case kMoreMuteOnEntry:
         if (!state.muteOnEntry && state.optionB != -1)
-            dialogs->ShowDialog(DialogParticipantsMenuConfirm, {.force = true}, L"");
+            dialogs->ShowDialog(DialogType::ParticipantsMenuConfirm, {.force = true}, L"");
         if (service)
             service->SetMuteOnEntry(!state.muteOnEntry);
         break;

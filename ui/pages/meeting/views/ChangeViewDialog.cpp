@@ -217,7 +217,7 @@ bool ChangeViewDialog::OnButtonClicked(DuiLib::TNotifyUI* msg)
             send(kLayoutContentOnly);
     } else if (sender == m_changeContentButton) {
         if (MeetingLayoutHelper::GetInstance()->HasShareContent())
-            DialogFactory::GetInstance()->ShowDialog(DialogSelectDisplay, {.force = true}, {});
+            DialogFactory::GetInstance()->ShowDialog(DialogType::SelectDisplay, {.force = true}, {});
         Close();
         QBTAppData::GetInstance()->SetBoolValue(true, QBTKeyConstants::Key_NewShareContentCheckFlag);
         CNotificationCenter::GetInstance()->PostNotification(QBTNotificationId::ViewChangeRequested, 0, 0);
