@@ -105,7 +105,7 @@ void RemoteCameraControlManager::OnCameraControlRequest(const FarEndCameraReques
         store->SetStringValue(QBTKeyConstants::Key_LastFarEndRequestId, std::to_wstring(request.userId));
         Bsx::CStringT text;
         text.Format(QBTAppUtils::LoadStringFromRes(str::kIsRequestingControlOfThisRooms).c_str(), name.c_str());
-        ControllerServices::Dialogs()->ShowDialog(DialogCameraControlRequest, {.force = true}, text);
+        ControllerServices::Dialogs()->ShowDialog(DialogType::CameraControlRequest, {.force = true}, text);
         return;
     }
     if (request.requestType == kOffer) {
@@ -118,7 +118,7 @@ void RemoteCameraControlManager::OnCameraControlRequest(const FarEndCameraReques
         store->SetStringValue(QBTKeyConstants::Key_LastFarEndResponseId, std::to_wstring(request.userId));
         const Bsx::CStringT text = BuildOfferText(QBTAppUtils::LoadStringFromRes(str::kIsOfferingControlOfSCamera),
                                                   name, QBTController::GetInstance()->GetUILanguageId());
-        ControllerServices::Dialogs()->ShowDialog(DialogCameraControlRequestTimed, {.force = true}, text);
+        ControllerServices::Dialogs()->ShowDialog(DialogType::CameraControlRequestTimed, {.force = true}, text);
     }
 }
 

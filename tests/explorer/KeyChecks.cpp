@@ -68,13 +68,13 @@ DuiLib::CControlUI* DialogOnTop()
     return nullptr;
 }
 
-// The window dialog shown (a pop-up window of its own over the main window), 0 for none.
-int WindowDialogShown()
+// The window dialog shown (a pop-up window of its own over the main window), None for none.
+DialogType WindowDialogShown()
 {
-    for (const int type : {DialogSendProblemReport, DialogPrivacyPolicy})
+    for (const DialogType type : {DialogType::SendProblemReport, DialogType::PrivacyPolicy})
         if (DialogFactory::GetInstance()->IsDialogShown(type))
             return type;
-    return 0;
+    return DialogType::None;
 }
 
 bool MovesTheFocusOnly(const ExplorerAction& action)
@@ -178,8 +178,8 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
                " (the focus went to " + (now.control ? ControlName(now.control) : std::string("nothing")) + ")";
 
     // A dialog that came takes the focus; one that went gives it back.
-    const int dialog = app.CurrentDialog();
-    if (dialog != 0 && dialog != m_dialogBefore) {
+    const DialogType dialog = app.CurrentDialog();
+    if (dialog != DialogType::None && dialog != m_dialogBefore) {
         // The control it gives the focus back to is the one that had it as it came: not known
         // when the focus went through another one in the same step (a Tab, then a dialog that
         // came by itself).
@@ -189,11 +189,12 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
             return "dialog " + std::to_string(TypeNumber(dialog)) + " came after " + key +
                    " and the focus is not in it";
     }
-    if (const int shown = WindowDialogShown();
-        shown != 0 && shown != m_windowDialogBefore &&
+    if (const DialogType shown = WindowDialogShown();
+        shown != DialogType::None && shown != m_windowDialogBefore &&
         (!now.control || now.control->GetManager() == app.Window()->GetPaintManager()))
-        return "window dialog " + std::to_string(shown) + " came after " + key + " and the focus is not in it";
-    if (dialog == 0 && m_dialogBefore != 0) {
+        return "window dialog " + std::to_string(TypeNumber(shown)) + " came after " + key +
+               " and the focus is not in it";
+    if (dialog == DialogType::None && m_dialogBefore != DialogType::None) {
         if (!now.control && !ReaderFocus::IsSettling())
             return "dialog " + std::to_string(TypeNumber(m_dialogBefore)) + " went after " + key +
                    " and nothing has the focus";

@@ -39,9 +39,9 @@ private:
 
     Focus m_before;
     size_t m_callsBefore = 0;
-    int m_dialogBefore = 0;
-    int m_windowDialogBefore = 0;
-    int m_mostTopBefore = 0;
+    DialogType m_dialogBefore = DialogType::None;
+    DialogType m_windowDialogBefore = DialogType::None;
+    PageType m_mostTopBefore = PageType::None;
     // The control a Tab just left, for the Shift+Tab that may follow it.
     DuiLib::CControlUI* m_tabbedFrom = nullptr;
     DuiLib::CControlUI* m_tabbedTo = nullptr;

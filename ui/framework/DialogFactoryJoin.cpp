@@ -105,7 +105,7 @@ bool DialogFactory::OnNotify_MeetingPasswordDialogSecondButtonClick(DuiLib::TNot
     // Without an SDK service nothing will answer: no waiting dialog then.
     if (sent != -1)
         ShowConnectingDialog(Text(str::kJoiningTheMeeting), {.transparent = true}, 0);
-    CloseDialog(DialogMeetingPassword);
+    CloseDialog(DialogType::MeetingPassword);
     return true;
 }
 

@@ -389,7 +389,7 @@ void DialogFactory::OnPasscodeVerifyResult(int result)
         return;
     if (result == 0) {
         LockPasscodeGuard::GetInstance().RecordSuccess();
-        CloseDialog(DialogChangeLockPasscode);
+        CloseDialog(DialogType::ChangeLockPasscode);
         ShowNormalTipDialog(kResultTipSeconds, kResultTipAnimation, Text(str::kTheRoomPasscodeWasChanged));
         return;
     }

@@ -386,10 +386,10 @@ void VexaZeradPanel::DoEvent(DuiLib::TEventUI& event)
 void VexaZeradPanel::OnReserveClick()
 {
     if (QBVReserveMeeting::GetInstance()->ComputeFreeGaps().empty()) {
-        DialogFactory::GetInstance()->ShowDialog(DialogPanelNotice, {.closeCurrent = true, .force = true}, {});
+        DialogFactory::GetInstance()->ShowDialog(DialogType::PanelNotice, {.closeCurrent = true, .force = true}, {});
         return;
     }
-    PageController::GetInstance()->ShowPage(PageReserveMeeting, true, {});
+    PageController::GetInstance()->ShowPage(PageType::ReserveMeeting, true, {});
 }
 
 void VexaZeradPanel::OnSettingClick()

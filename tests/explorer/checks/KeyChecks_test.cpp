@@ -269,7 +269,7 @@ public:
             SetScreenReaderRunning(true);
             if (said.empty()) {
                 said = Keys({Key(VK_RETURN)});
-                EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogPrivacyPolicy));
+                EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogType::PrivacyPolicy));
             }
         }
         return said;
@@ -397,8 +397,8 @@ protected:
             On(
                 opener, DuiLib::UIEVENT_KEYDOWN, VK_RETURN,
                 [] {
-                    if (!DialogFactory::GetInstance()->IsDialogShown(DialogInfoNotice))
-                        DialogFactory::GetInstance()->ShowDialog(DialogInfoNotice, {.force = true},
+                    if (!DialogFactory::GetInstance()->IsDialogShown(DialogType::InfoNotice))
+                        DialogFactory::GetInstance()->ShowDialog(DialogType::InfoNotice, {.force = true},
                                                                  L"The room is ready");
                 },
                 true);
@@ -415,7 +415,7 @@ protected:
                 return said;
         EXPECT_EQ(Focused() ? Focused()->GetName() : L"", L"CommonDialog_SingleButton");
         std::string said = Keys({Key(VK_RETURN)}, fault);
-        EXPECT_EQ(CurrentDialog(), 0) << "the notice did not close";
+        EXPECT_EQ(CurrentDialog(), DialogType::None) << "the notice did not close";
         return said;
     }
 

@@ -144,9 +144,9 @@ TEST_F(ReaderFocusTest, LeavingAMeetingTellsWhereTheFocusIsOnTheHomePage)
     }
     ASSERT_TRUE(Tap(L"LeaveMeeting_Button"));
     RunPumps(40);
-    ASSERT_EQ(CurrentPage(), PageMainPage);
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
     // The feedback dialog's second step: its title takes the focus, and Tab goes on to its buttons.
-    if (!DialogFactory::GetInstance()->GetDialog(DialogFeedback))
+    if (!DialogFactory::GetInstance()->GetDialog(DialogType::Feedback))
         DialogFactory::GetInstance()->ShowFeedbackDialog();
     RunPumps(5);
     DuiLib::CControlUI* thumbDown = Find(L"FeedbackMainDialog_ThumbDown_Button");
@@ -157,11 +157,11 @@ TEST_F(ReaderFocusTest, LeavingAMeetingTellsWhereTheFocusIsOnTheHomePage)
     ASSERT_NE(Focused(), nullptr);
     EXPECT_EQ(Focused()->GetName(), L"FeedbackMainDialog_ThanksShare_Title");
     EXPECT_EQ(Focused()->GetAccProxyObject()->GetAccName(),
-              DialogFactory::GetInstance()->GetDialog(DialogFeedback)->GetAccProxyObject()->GetAccName());
+              DialogFactory::GetInstance()->GetDialog(DialogType::Feedback)->GetAccProxyObject()->GetAccName());
     TypeKey(VK_TAB);
     ASSERT_NE(Focused(), nullptr);
     EXPECT_EQ(Focused()->GetName(), L"FeedbackMainDialog_ThatsAll_Button");
-    DialogFactory::GetInstance()->CloseDialog(DialogFeedback);
+    DialogFactory::GetInstance()->CloseDialog(DialogType::Feedback);
     RunPumps(5);
     ASSERT_NO_FATAL_FAILURE(ExpectTheFocusOnTheHomePage("after leaving the meeting"));
 }

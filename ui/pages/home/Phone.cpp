@@ -618,7 +618,7 @@ void Phone::RefillCallHistory()
 
 void Phone::OnReturnClick()
 {
-    PageController::GetInstance()->ShowPage(PageSharingPage, true, Bsx::CStringT());
+    PageController::GetInstance()->ShowPage(PageType::SharingPage, true, Bsx::CStringT());
 }
 
 void Phone::ReturnToSharingPage()

@@ -149,5 +149,5 @@ void SilentModePage::OnCancelClick()
 
 void SilentModePage::OnSipCallClick()
 {
-    PageController::GetInstance()->ShowPage(PageSipInCall, false, Bsx::CStringT());
+    PageController::GetInstance()->ShowPage(PageType::SipInCall, false, Bsx::CStringT());
 }
