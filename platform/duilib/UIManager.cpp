@@ -7,6 +7,7 @@
 #include "duilib/UIAccessibility.h"
 #include "duilib/UIButton.h"
 #include "duilib/UIContainer.h"
+#include "duilib/UIList.h"
 #include "duilib/UILoopBridge.h"
 #include "duilib/render/ImageCache.h"
 #include "win/WindowGeometry.h"
@@ -759,6 +760,32 @@ void CPaintManagerUI::CollectTabStops(CControlUI* control, std::vector<CControlU
         UIFIND_VISIBLE | UIFIND_ME_FIRST);
 }
 
+namespace {
+
+// The row Tab lands on in a list: its current one, else its first that can be chosen; null for
+// a control that is no list.
+CControlUI* RowToLandOn(CControlUI* control)
+{
+    auto* list = static_cast<CListUI*>(control->GetInterface(L"List"));
+    if (!list)
+        return nullptr;
+    int index = list->GetCurSel();
+    CControlUI* row = index >= 0 ? list->GetItemAt(index) : nullptr;
+    if (!row || !row->IsVisible() || !row->IsEnabled())
+        row = list->GetItemAt(list->NextRow(-1, 1));
+    return row;
+}
+
+bool Holds(const CControlUI* area, const CControlUI* control)
+{
+    for (const CControlUI* c = control ? control->GetParent() : nullptr; c; c = c->GetParent())
+        if (c == area)
+            return true;
+    return false;
+}
+
+} // namespace
+
 bool CPaintManagerUI::SetNextTabControl(bool forward)
 {
     if (!m_pRoot)
@@ -775,7 +802,12 @@ bool CPaintManagerUI::SetNextTabControl(bool forward)
     } else if (!forward) {
         next = stops.size() - 1;
     }
-    SetFocus(stops[next]);
+    // A list is one stop, on a row: Tab lands on its current row (a reader speaks the row, and
+    // arrows go on from it), and Shift+Tab from one of its rows passes the list.
+    if (Holds(stops[next], m_pFocus) && RowToLandOn(stops[next]) && stops.size() > 1)
+        next = forward ? (next + 1) % stops.size() : (next + stops.size() - 1) % stops.size();
+    CControlUI* row = RowToLandOn(stops[next]);
+    SetFocus(row ? row : stops[next]);
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include "SettingsPagesFixture.h"
 #include "support/TestResources.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,8 +15,10 @@
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
 #include "core/QBTNotificationIds.h"
+#include "duilib/UIAccessibility.h"
 #include "msaa/QAcc.h"
 #include "platform/qbt_sdk/QBTRecords.h"
+#include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogType.h"
@@ -64,6 +68,7 @@ protected:
     {
         FrameworkServices::GetHooks().isScreenReaderRunning = {};
         SettingsPagesTest::TearDown();
+        DuiLib::SetAccSupportEnabled(false);
     }
     void Post(QBTNotificationId id)
     {
@@ -670,6 +675,83 @@ TEST_F(SettingsHomeTest, LockUncheckPasscodeUnlocked)
     EXPECT_EQ(CurrentDialog(), 0);
     EXPECT_FALSE(Store()->IsLockSettingOn());
     EXPECT_FALSE(LockBox()->GetCheck());
+}
+
+// A blind person changes the speaker by keys alone: Tab reaches the speaker row, Enter opens its
+// page on a control that says what it is, Tab reaches the speaker list, Down chooses the other
+// speaker and tells it, Enter asks for the passcode, and after OK the focus is back on the list,
+// on the speaker now chosen.
+TEST_F(SettingsHomeTest, AReaderChangesTheSpeakerByKeysThroughThePasscode)
+{
+    DuiLib::SetAccSupportEnabled(true);
+    SetScreenReaderRunning(true);
+    OpenSettings();
+    SetDevices({SettingsHomeDevice("Ceiling array", true, true)},
+               {SettingsHomeDevice("Soundbar", true, true), SettingsHomeDevice("Ceiling speakers", false, true)},
+               {SettingsHomeDevice("Room camera", true, true)});
+    SetFlag(K::LockSetting, true);
+    Post(QBTNotificationId::SettingsLockChanged);
+    AdvanceMs(300);
+    DuiLib::CPaintManagerUI* manager = Window()->GetPaintManager();
+    const auto focused = [manager] { return manager->GetFocus(); };
+    const auto nameOf = [](DuiLib::CControlUI* c) {
+        return c ? Bsx::WideToUtf8(c->GetAccProxyObject()->GetAccName()) + " (" + Bsx::WideToUtf8(c->GetName()) + ")"
+                 : std::string("nothing");
+    };
+    const auto tabTo = [&](const std::function<bool(DuiLib::CControlUI*)>& found) {
+        for (int i = 0; i < 30 && !found(focused()); ++i)
+            TypeKey(VK_TAB);
+        return found(focused());
+    };
+    DuiLib::CControlUI* speakerRow = Host()->GetSectionRow(SettingsMainPage::SectionSpeaker);
+    ASSERT_TRUE(tabTo([speakerRow](DuiLib::CControlUI* c) { return c == speakerRow; })) << nameOf(focused());
+    TypeKey(VK_RETURN);
+    AdvanceMs(300);
+    auto* page = SubPage<SettingsSpeakerPage>(SettingsMainPage::SectionSpeaker);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->IsVisible());
+    DuiLib::CControlUI* first = focused();
+    ASSERT_NE(first, nullptr);
+    bool inPage = false;
+    for (DuiLib::CControlUI* c = first; c; c = c->GetParent())
+        inPage = inPage || c == page;
+    EXPECT_TRUE(inPage) << "the speaker page opened and the focus is on " << nameOf(first);
+    EXPECT_NE(first->GetAccProxyObject()->GetAccRole(), kQAccRoleGrouping) << "spoken as a panel: " << nameOf(first);
+    EXPECT_FALSE(first->GetAccProxyObject()->GetAccName().empty()) << nameOf(first);
+
+    const auto row = [page](DuiLib::CControlUI* c) -> int {
+        const auto& rows = page->GetRows();
+        const auto at = std::find(rows.begin(), rows.end(), c);
+        return at == rows.end() ? -1 : static_cast<int>(at - rows.begin());
+    };
+    ASSERT_TRUE(tabTo([&row](DuiLib::CControlUI* c) { return row(c) >= 0; }))
+        << "Tab never reached the speaker list; the focus is on " << nameOf(focused());
+    EXPECT_EQ(row(focused()), 0) << "Tab lands on the speaker chosen";
+    QAccClearLastEvents();
+    TypeKey(VK_DOWN);
+    ASSERT_EQ(row(focused()), 1) << nameOf(focused());
+    std::wstring told;
+    for (const QAccEvent& e : QAccGetLastEvents())
+        if (e.kind == QAccEvent::Kind::Focus)
+            told = e.name;
+    EXPECT_EQ(Bsx::WideToUtf8(told), "Ceiling speakers");
+
+    Room().ClearCalls();
+    TypeKey(VK_RETURN);
+    AdvanceMs(300);
+    ASSERT_EQ(CurrentDialog(), DialogUnlockSettings);
+    CommonDialog* dialog = DialogFactory::GetInstance()->GetCommonDialog(DialogUnlockSettings);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(tabTo([dialog](DuiLib::CControlUI* c) { return c == dialog->m_pPasswordBox; })) << nameOf(focused());
+    TypeText(kSettingsHomePasscode);
+    ASSERT_TRUE(tabTo([dialog](DuiLib::CControlUI* c) { return c == dialog->m_pSecondButton; })) << nameOf(focused());
+    TypeKey(VK_RETURN);
+    AdvanceMs(300);
+    ASSERT_EQ(CurrentDialog(), 0);
+    EXPECT_EQ(std::count_if(Room().Calls().begin(), Room().Calls().end(),
+                            [](const std::string& call) { return call.rfind("SelectSpeaker", 0) == 0; }),
+              1);
+    EXPECT_EQ(row(focused()), 1) << "after the passcode the focus is on " << nameOf(focused());
 }
 
 TEST_F(SettingsHomeTest, HostedAndMenuOpenPictures)

@@ -265,7 +265,7 @@ void InCall::UpdateMuteOption()
         return;
     const bool muted = QBTAppData::GetInstance()->meetingAudioStatus.muted;
     m_mute->Selected(muted, false);
-    SetLabel(m_mute, LoadStringFromRes(muted ? 2590 : 2330));
+    m_mute->SetText(LoadStringFromRes(muted ? 2590 : 2330));
 }
 
 // ----- Speaker volume --------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageKit.h"
+#include "ui/framework/ReaderFocus.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/settings/SettingsStyle.h"
 #include "win/Touch.h"
@@ -94,7 +95,7 @@ void SettingsCameraPage::SetVisible(bool visible)
     }
     DuiLib::CContainerUI::SetVisible(visible);
     if (visible && m_focus)
-        m_focus->SetFocus();
+        ReaderFocus::FocusSection(m_focus);
     AfterVisibilityChange();
 }
 
@@ -264,6 +265,9 @@ void SettingsCameraPage::SelectCameraAtIndex(int index)
                                                settings::Wide(chosen.text2));
     UpdateCameraList(cameras);
     UpdateRowColors();
+    // A reader stays on the row chosen (the rows may be new), also after a passcode's dialog.
+    if (index >= 0 && index < static_cast<int>(m_rows.size()))
+        ReaderFocus::Prefer(m_rows[static_cast<size_t>(index)]);
 }
 
 void SettingsCameraPage::UpdateRowColors()
