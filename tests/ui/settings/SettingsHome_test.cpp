@@ -727,6 +727,12 @@ TEST_F(SettingsHomeTest, AReaderChangesTheSpeakerByKeysThroughThePasscode)
     ASSERT_TRUE(tabTo([&row](DuiLib::CControlUI* c) { return row(c) >= 0; }))
         << "Tab never reached the speaker list; the focus is on " << nameOf(focused());
     EXPECT_EQ(row(focused()), 0) << "Tab lands on the speaker chosen";
+    // The list is one stop: Shift+Tab passes it, Tab comes back to its row.
+    TypeKey(VK_TAB, true);
+    EXPECT_EQ(row(focused()), -1);
+    EXPECT_NE(focused(), Control(L"SettingsSpeakerPage_Speaker_List")) << "Shift+Tab stopped on the list itself";
+    TypeKey(VK_TAB);
+    ASSERT_EQ(row(focused()), 0) << nameOf(focused());
     QAccClearLastEvents();
     TypeKey(VK_DOWN);
     ASSERT_EQ(row(focused()), 1) << nameOf(focused());
