@@ -20,6 +20,7 @@
 #include "platform/qbt_sdk/QBTRecords.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/FrameworkServices.h"
@@ -677,6 +678,45 @@ TEST_F(SettingsHomeTest, LockUncheckPasscodeUnlocked)
     EXPECT_FALSE(LockBox()->GetCheck());
 }
 
+// Enter on a settings row opens its pane on a control that says what it is (never a nameless
+// panel), inside that pane.
+TEST_F(SettingsHomeTest, EnterOnARowPutsAReaderOnItsPanesFirstControl)
+{
+    DuiLib::SetAccSupportEnabled(true);
+    SetScreenReaderRunning(true);
+    OpenSettings();
+    SetDevices({SettingsHomeDevice("Ceiling array", true, true)}, {SettingsHomeDevice("Soundbar", true, true)},
+               {SettingsHomeDevice("Wide angle", true, true), SettingsHomeDevice("Document camera", false, true)});
+    Store()->SetIntValue(3, K::Key_QuantityOfScreens);
+    Store()->SetIntValue(2, K::Key_QuantityOfCecAdapterAttachedScreens);
+    Post(QBTNotificationId::DeviceSettingsUpdated);
+    AdvanceMs(300);
+    DuiLib::CPaintManagerUI* manager = Window()->GetPaintManager();
+    for (int section :
+         {SettingsMainPage::SectionMicrophone, SettingsMainPage::SectionSpeaker, SettingsMainPage::SectionCamera,
+          SettingsMainPage::SectionPhone, SettingsMainPage::SectionAbout, SettingsMainPage::SectionRoom}) {
+        SCOPED_TRACE(section);
+        DuiLib::CControlUI* row = Host()->GetSectionRow(section);
+        ASSERT_NE(row, nullptr);
+        manager->SetFocus(row);
+        TypeKey(VK_RETURN);
+        AdvanceMs(300);
+        DuiLib::CControlUI* pane = Host()->GetSubPage(section);
+        ASSERT_NE(pane, nullptr);
+        ASSERT_TRUE(pane->IsVisible());
+        DuiLib::CControlUI* focus = manager->GetFocus();
+        ASSERT_NE(focus, nullptr);
+        const std::string name = Bsx::WideToUtf8(focus->GetAccProxyObject()->GetAccName());
+        bool inPane = false;
+        for (DuiLib::CControlUI* c = focus; c; c = c->GetParent())
+            inPane = inPane || c == pane;
+        EXPECT_TRUE(inPane) << name << " (" << Bsx::WideToUtf8(focus->GetName()) << ")";
+        EXPECT_FALSE(name.empty()) << Bsx::WideToUtf8(focus->GetName());
+        EXPECT_NE(focus->GetAccProxyObject()->GetAccRole(), kQAccRoleGrouping)
+            << "spoken as a panel: " << name << " (" << Bsx::WideToUtf8(focus->GetName()) << ")";
+    }
+}
+
 // A blind person changes the speaker by keys alone: Tab reaches the speaker row, Enter opens its
 // page on a control that says what it is, Tab reaches the speaker list, Down chooses the other
 // speaker and tells it, Enter asks for the passcode, and after OK the focus is back on the list,
@@ -718,6 +758,9 @@ TEST_F(SettingsHomeTest, AReaderChangesTheSpeakerByKeysThroughThePasscode)
     EXPECT_TRUE(inPage) << "the speaker page opened and the focus is on " << nameOf(first);
     EXPECT_NE(first->GetAccProxyObject()->GetAccRole(), kQAccRoleGrouping) << "spoken as a panel: " << nameOf(first);
     EXPECT_FALSE(first->GetAccProxyObject()->GetAccName().empty()) << nameOf(first);
+    DuiLib::CControlUI* slider = Control(L"SettingsSpeakerPage_Volume_Slider");
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->GetAccProxyObject()->GetAccName(), std::wstring(QBTAppUtils::LoadStringFromRes(str::kVolume)));
 
     const auto row = [page](DuiLib::CControlUI* c) -> int {
         const auto& rows = page->GetRows();

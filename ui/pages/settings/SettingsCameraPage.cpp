@@ -95,7 +95,7 @@ void SettingsCameraPage::SetVisible(bool visible)
     }
     DuiLib::CContainerUI::SetVisible(visible);
     if (visible && m_focus)
-        ReaderFocus::FocusSection(m_focus);
+        ReaderFocus::FocusSection(m_content ? m_content : m_focus);
     AfterVisibilityChange();
 }
 
@@ -208,6 +208,9 @@ void SettingsCameraPage::UpdateCameraList(const std::vector<DeviceItem>& cameras
         CreateCameraRow(cameras[i], i + 1 == cameras.size());
         if (!pressedId.empty() && m_rows.back()->GetDeviceId() == pressedId)
             m_rows.back()->GetPressDetector().ResumeHold(pressPoint);
+        // The list's current row is the camera chosen: Tab lands there.
+        if (cameras[i].selected)
+            (void)m_list->SelectItem(static_cast<int>(i), false, false);
     }
     const int cap =
         settings::InMeeting() ? kMeetingBlockCap : std::max(settings::MainWindowHeight() - kWindowMargin, 0);

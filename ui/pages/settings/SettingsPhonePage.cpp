@@ -3,6 +3,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
 #include "core/QBTNotificationIds.h"
+#include "duilib/UIAccessibility.h"
 #include "ui/framework/PageKit.h"
 #include "ui/pages/settings/SettingsRoomInfoPage.h"
 
@@ -118,6 +119,7 @@ void SettingsPhonePage::SetVisible(bool visible)
                 std::wstring spoken;
                 AddShownTexts(row, spoken);
                 row->SetAccessibleName(spoken);
+                row->GetAccProxyObject()->SetRole(DuiLib::AccRole::Text);
                 row->SetFocus();
                 break;
             }
