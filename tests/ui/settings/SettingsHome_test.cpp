@@ -715,6 +715,21 @@ TEST_F(SettingsHomeTest, EnterOnARowPutsAReaderOnItsPanesFirstControl)
         EXPECT_NE(focus->GetAccProxyObject()->GetAccRole(), kQAccRoleGrouping)
             << "spoken as a panel: " << name << " (" << Bsx::WideToUtf8(focus->GetName()) << ")";
     }
+    // Enter on the row already chosen goes into its pane too.
+    DuiLib::CControlUI* room = Host()->GetSectionRow(SettingsMainPage::SectionRoom);
+    manager->SetFocus(room);
+    TypeKey(VK_RETURN);
+    AdvanceMs(300);
+    bool inPane = false;
+    for (DuiLib::CControlUI* c = manager->GetFocus(); c; c = c->GetParent())
+        inPane = inPane || c == Host()->GetSubPage(SettingsMainPage::SectionRoom);
+    EXPECT_TRUE(inPane) << "Enter on the chosen row left the focus on "
+                        << (manager->GetFocus() ? Bsx::WideToUtf8(manager->GetFocus()->GetName()) : "nothing");
+    // The CEC row says its caption and value apart, and its block says nothing of its own.
+    EXPECT_EQ(Host()->GetSectionRow(SettingsMainPage::SectionCec)->GetAccProxyObject()->GetAccName(),
+              qbt_test::TableText(str::kHDMICEC) + L", " + LabelText(L"SettingsMainPage_CECName_Label"));
+    EXPECT_EQ(Control(L"SettigsMainPage_CEC_Section")->GetAccProxyObject()->GetAccName().find(L"HDMI"),
+              std::wstring::npos);
 }
 
 // A blind person changes the speaker by keys alone: Tab reaches the speaker row, Enter opens its

@@ -14,6 +14,7 @@
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageKit.h"
 #include "ui/framework/QBTWindowBase.h"
+#include "ui/framework/ReaderFocus.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/home/HomeSubPages.h"
 #include "ui/pages/settings/PrivacyPolicyDialog.h"
@@ -223,10 +224,14 @@ bool SettingsMainPage::OnNotify(void* param)
         return true;
     if (msg->sType == DuiLib::DUI_MSGTYPE_CLICK) {
         for (int i = 0; i < SectionCount; ++i) {
-            if (msg->pSender == m_rows[static_cast<size_t>(i)] && i != m_currentSection) {
+            if (msg->pSender != m_rows[static_cast<size_t>(i)])
+                continue;
+            if (i != m_currentSection)
                 ShowSection(i);
-                break;
-            }
+            // Enter on the row already chosen takes a reader into its pane.
+            else if (FrameworkServices::IsScreenReaderRunning())
+                ReaderFocus::FocusSection(GetSubPage(i));
+            break;
         }
         UpdateMicWarningBadge();
     } else if (msg->sType == DuiLib::DUI_MSGTYPE_SELECTCHANGED && msg->pSender == m_lockCheck) {
@@ -379,7 +384,7 @@ void SettingsMainPage::UpdateCecSection(bool fillAccessibleName)
         if (m_cecValue)
             m_cecValue->SetText(value);
         if (fillAccessibleName)
-            SettingsMainSetAccessibleName(m_cecSection, title + value);
+            SettingsMainSetAccessibleName(m_rows[SectionCec], page_kit::SpokenName({title, value}));
     }
     m_cecSection->SetVisible(shown);
     FitBlocks();
