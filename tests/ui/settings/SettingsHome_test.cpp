@@ -342,6 +342,9 @@ TEST_F(SettingsHomeTest, TheCecRowNeedsTheFlagAndScreensOnTheAdapter)
     OpenSettings();
     DuiLib::CControlUI* block = Control(L"SettigsMainPage_CEC_Section");
     ASSERT_NE(block, nullptr);
+    // The row in the block is what a reader lands on and hears.
+    DuiLib::CControlUI* row = Control(L"SettigsMainPage_CEC_Layout");
+    ASSERT_NE(row, nullptr);
     struct Case {
         bool flag;
         int cecScreens; // -1: never reported
@@ -362,17 +365,17 @@ TEST_F(SettingsHomeTest, TheCecRowNeedsTheFlagAndScreensOnTheAdapter)
         const std::wstring value = qbt_test::TableText(2459, 3, c.cecScreens);
         EXPECT_EQ(LabelText(L"SettingsMainPage_CECName_Label"), value);
         EXPECT_EQ(LabelText(L"SettingsMainPage_CEC_Label"), qbt_test::TableText(2458));
-        EXPECT_EQ(block->GetAccessibleName(), qbt_test::TableText(2458) + value);
+        EXPECT_EQ(row->GetAccessibleName(), qbt_test::TableText(2458) + L", " + value);
     }
     // A screen-count report updates the row alone and leaves its spoken name.
     SetCapability(MeetingCapabilityByte::kCec, true);
     Store()->SetIntValue(2, K::Key_QuantityOfCecAdapterAttachedScreens);
     Post(QBTNotificationId::DeviceSettingsUpdated);
-    const std::wstring spoken = block->GetAccessibleName();
+    const std::wstring spoken = row->GetAccessibleName();
     Store()->SetIntValue(4, K::Key_QuantityOfScreens);
     Post(QBTNotificationId::ScreenCount);
     EXPECT_EQ(LabelText(L"SettingsMainPage_CECName_Label"), qbt_test::TableText(2459, 4, 2));
-    EXPECT_EQ(block->GetAccessibleName(), spoken);
+    EXPECT_EQ(row->GetAccessibleName(), spoken);
     Store()->SetIntValue(0, K::Key_QuantityOfCecAdapterAttachedScreens);
     Post(QBTNotificationId::ScreenCount);
     EXPECT_FALSE(block->IsVisible());
