@@ -60,6 +60,7 @@ constexpr RoleNumber kRoleNumbers[] = {
     {AccRole::Alert, kQAccRoleAlert},
     {AccRole::Window, kQAccRoleWindow},
     {AccRole::Dialog, kQAccRoleDialog},
+    {AccRole::ToggleButton, kQAccRoleToggleButton},
 };
 
 // Roles a finger or a key can act on: they take the focus.
@@ -69,6 +70,7 @@ bool IsInteractive(AccRole role)
     case AccRole::PushButton:
     case AccRole::CheckButton:
     case AccRole::RadioButton:
+    case AccRole::ToggleButton:
     case AccRole::Edit:
     case AccRole::ListItem:
     case AccRole::Slider:
@@ -424,6 +426,7 @@ std::wstring CAccProxyObject::GetAccDefaultAction()
     case AccRole::PushButton:
     case AccRole::CheckButton:
     case AccRole::RadioButton:
+    case AccRole::ToggleButton:
     case AccRole::PageTab:
         return L"click";
     case AccRole::ListItem:
@@ -460,6 +463,7 @@ CAccProxyObject::Press CAccProxyObject::HowPressed()
     case AccRole::PushButton:
     case AccRole::CheckButton:
     case AccRole::RadioButton:
+    case AccRole::ToggleButton:
     case AccRole::PageTab:
         return Press::Activate;
     default:

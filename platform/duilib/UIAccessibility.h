@@ -32,7 +32,9 @@ enum class AccRole {
     PageTab,
     Alert,
     Window,
-    Dialog
+    Dialog,
+    // An option that stays pressed or not (set by its page): spoken with its state.
+    ToggleButton
 };
 
 class CAccProxyObject : public IQAccNode {

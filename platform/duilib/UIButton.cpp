@@ -1,7 +1,9 @@
 #include "duilib/UIButton.h"
 
+#include "duilib/UIAccessibility.h"
 #include "duilib/UIManager.h"
 #include "duilib/render/UIRender.h"
+#include "msaa/QAcc.h"
 
 namespace DuiLib {
 
@@ -278,6 +280,9 @@ void COptionUI::Selected(bool selected, bool sendNotify)
         }
     }
     Invalidate();
+    // A reader on a check box or toggle speaks its new state.
+    if (m_pManager)
+        QAccNotifyStateChanged(GetAccProxyObject(), kQAccStateChecked, selected);
     if (sendNotify && m_pManager)
         m_pManager->SendNotify(this, DUI_MSGTYPE_SELECTCHANGED);
 }

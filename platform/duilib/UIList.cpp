@@ -168,6 +168,16 @@ int CListUI::NextRow(int from, int step) const
     return -1;
 }
 
+int CListUI::KeyRow() const
+{
+    // Arrows go on from the row that has the focus (Tab may have put it on one not chosen).
+    CControlUI* focus = m_pManager ? m_pManager->GetFocus() : nullptr;
+    for (int i = 0; focus && i < GetCount(); ++i)
+        if (GetItemAt(i) == focus)
+            return i;
+    return m_iCurSel;
+}
+
 void CListUI::SelectByKey(int index)
 {
     if (index < 0)
@@ -397,10 +407,10 @@ void CListUI::DoEvent(TEventUI& event)
             return;
         switch (event.chKey) {
         case VK_UP:
-            SelectByKey(NextRow(m_iCurSel, -1));
+            SelectByKey(NextRow(KeyRow(), -1));
             return;
         case VK_DOWN:
-            SelectByKey(NextRow(m_iCurSel, 1));
+            SelectByKey(NextRow(KeyRow(), 1));
             return;
         case VK_HOME:
             SelectByKey(NextRow(-1, 1));

@@ -86,6 +86,8 @@ public:
     bool SelectItem(int index, bool takeFocus = false, bool sendNotify = true) override;
     // The next row from index (step 1 down, -1 up) that shows and can be chosen; -1 when none.
     [[nodiscard]] int NextRow(int from, int step) const;
+    // The row arrows go on from: the focused row of this list, else the current one.
+    [[nodiscard]] int KeyRow() const;
     // Selects the row as the arrow keys do, and puts the focus on it.
     void SelectByKey(int index);
     // Scrolls so that the row is fully visible.

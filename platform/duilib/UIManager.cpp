@@ -686,6 +686,18 @@ void CPaintManagerUI::HandleKey(int type, WPARAM wParam, LPARAM lParam)
     const bool dialogKey = type == UIEVENT_KEYDOWN && (wParam == VK_ESCAPE || (wParam == VK_RETURN && !m_pFocus));
     const std::shared_ptr<bool> alive = m_alive;
     CControlUI* c = m_pFocus;
+    // A key that moved the focus on its press (Enter on a box's Clear puts the focus in the box)
+    // is not pressed again by its release in the control the focus went to.
+    if (type == UIEVENT_KEYDOWN) {
+        m_keyDown = wParam;
+        m_keyDownOn = c;
+    } else if (type == UIEVENT_KEYUP && wParam == m_keyDown) {
+        const bool elsewhere = m_keyDownOn != c;
+        m_keyDown = 0;
+        m_keyDownOn = nullptr;
+        if (elsewhere)
+            c = nullptr;
+    }
     if (c && c->IsEnabled() && c->IsVisible()) {
         TEventUI e;
         e.Type = type;

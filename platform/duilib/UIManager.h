@@ -225,6 +225,10 @@ private:
     int m_nDPI = 96;
     CControlUI* m_pRoot = nullptr; // owned
     CControlUI* m_pFocus = nullptr;
+    // The key last pressed and the control its press went to: its release goes there only
+    // (compared, never read through).
+    WPARAM m_keyDown = 0;
+    const CControlUI* m_keyDownOn = nullptr;
     bool m_bWindowActive = false;
     CControlUI* m_pEventHover = nullptr;
     std::map<UINT, CControlUI*> m_captures;

@@ -81,6 +81,9 @@ constexpr int kQAccRoleRadioButton = 0x2D;
 constexpr int kQAccRoleProgressBar = 0x30;
 constexpr int kQAccRoleSlider = 0x33;
 constexpr int kQAccRolePageTabList = 0x3C;
+// A button that stays pressed or not (a mute), spoken with its state; the program's own number
+// (the desktop's readers have a toggle button of their own).
+constexpr int kQAccRoleToggleButton = 0x100;
 
 // State bits, likewise.
 constexpr uint32_t kQAccStateUnavailable = 0x1;

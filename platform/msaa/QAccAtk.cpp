@@ -143,6 +143,7 @@ constexpr RoleRow kRoles[] = {
     {kQAccRoleProgressBar, ATK_ROLE_PROGRESS_BAR},
     {kQAccRoleSlider, ATK_ROLE_SLIDER},
     {kQAccRolePageTabList, ATK_ROLE_PAGE_TAB_LIST},
+    {kQAccRoleToggleButton, ATK_ROLE_TOGGLE_BUTTON},
 };
 
 AtkRole AtkRoleOf(int role, uint32_t state)

@@ -82,6 +82,7 @@ bool IsControlRole(int role)
     case kQAccRolePushButton:
     case kQAccRoleCheckButton:
     case kQAccRoleRadioButton:
+    case kQAccRoleToggleButton:
     case kQAccRoleListItem:
     case kQAccRoleSlider:
     case kQAccRolePageTab:
@@ -184,9 +185,16 @@ DuiLib::CControlUI* WhereItWasLeft(DuiLib::CControlUI* area)
     return nullptr;
 }
 
-// Of a row of page tabs, the current one: a reader lands on the tab of the page that shows.
+// Of a row of page tabs, the current one: a reader lands on the tab of the page that shows; of a
+// list's rows, the current one (the speaker chosen).
 DuiLib::CControlUI* CurrentTabFor(DuiLib::CControlUI* tab)
 {
+    if (auto* list =
+            tab->GetParent() ? static_cast<DuiLib::CListUI*>(tab->GetParent()->GetInterface(L"List")) : nullptr;
+        list && tab->GetInterface(L"ListItem")) {
+        DuiLib::CControlUI* current = list->GetItemAt(list->GetCurSel());
+        return current && Shows(current) ? current : tab;
+    }
     if (tab->GetAccProxyObject()->GetAccRole() != kQAccRolePageTab ||
         (tab->GetAccProxyObject()->GetAccState() & kQAccStateSelected))
         return tab;
@@ -255,6 +263,20 @@ void FollowTyping(DuiLib::CControlUI* line)
         return;
     if (line->GetManager()->GetFocus() != line)
         line->GetManager()->SetFocus(line);
+}
+
+void FocusSection(DuiLib::CControlUI* section)
+{
+    if (!section)
+        return;
+    DuiLib::CControlUI* first = nullptr;
+    DuiLib::CControlUI* entry = nullptr;
+    if (ReaderListens())
+        FindFirst(section, first, entry, 0);
+    if (first)
+        CurrentTabFor(first)->SetFocus();
+    else
+        section->SetFocus();
 }
 
 void FollowFocus(DuiLib::CPaintManagerUI* manager, bool follow)

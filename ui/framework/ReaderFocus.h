@@ -38,6 +38,10 @@ void WindowDialogShown(DuiLib::CPaintManagerUI* dialog, bool shown);
 // Characters typed on a keyboard went into line (a number the page shows as it is dialled):
 // while a reader runs, the focus goes to the line, so that the reader speaks it as it changes.
 void FollowTyping(DuiLib::CControlUI* line);
+// A page or pane that opens puts the focus on its section: while a reader runs, on the first
+// control a finger can use there (a reader speaks it, where the section itself is only a
+// nameless panel), else, or when it holds none, on the section itself.
+void FocusSection(DuiLib::CControlUI* section);
 // A page's word on where a reader lands next (an error line that came with no focus move): the
 // next check puts the focus there when it shows in the top page; dropped when it does not.
 void Prefer(DuiLib::CControlUI* control);

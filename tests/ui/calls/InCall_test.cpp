@@ -11,6 +11,8 @@
 #include "bsx/Logging.h"
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
+#include "duilib/UIAccessibility.h"
+#include "msaa/QAcc.h"
 #include "platform/qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
 #include "services/meetings/MeetingListHelper.h"
@@ -113,15 +115,30 @@ TEST_F(InCallTest, CallOutConnectKeysMuteVolumeAndHangUp)
     EXPECT_NE(before, after);
     SavePicture("calls_incall_connected");
 
-    // Mute: the room answers with its audio status, and the option follows it.
+    // Mute: the room answers with its audio status, and the option follows it. A reader hears a
+    // toggle named Mute, pressed while muted, and is told when that changes.
+    DuiLib::CControlUI* mute = Find(L"InCall_Mute_Option");
+    ASSERT_NE(mute, nullptr);
+    IQAccNode* node = mute->GetAccProxyObject();
+    EXPECT_EQ(node->GetAccRole(), kQAccRoleToggleButton);
+    EXPECT_EQ(node->GetAccState() & kQAccStateChecked, 0u);
+    QAccClearLastEvents();
     ASSERT_TRUE(Tap(L"InCall_Mute_Option"));
     RunPumps(4);
     EXPECT_TRUE(Store()->meetingAudioStatus.muted);
     EXPECT_EQ(Text(L"InCall_Mute_Option"), qbt_test::TableText(2590));
+    EXPECT_EQ(node->GetAccName(), qbt_test::TableText(2330));
+    EXPECT_NE(node->GetAccState() & kQAccStateChecked, 0u);
+    bool toldPressed = false;
+    for (const QAccEvent& e : QAccGetLastEvents())
+        toldPressed = toldPressed || (e.kind == QAccEvent::Kind::StateChanged && e.on &&
+                                      (e.state & kQAccStateChecked) && e.role == kQAccRoleToggleButton);
+    EXPECT_TRUE(toldPressed) << "the pressed state was not told";
     ASSERT_TRUE(Tap(L"InCall_Mute_Option"));
     RunPumps(4);
     EXPECT_FALSE(Store()->meetingAudioStatus.muted);
     EXPECT_EQ(Text(L"InCall_Mute_Option"), qbt_test::TableText(2330));
+    EXPECT_EQ(node->GetAccState() & kQAccStateChecked, 0u);
 
     // Volume up by one step on the room's own scale, and the slider shows what the room set.
     auto* slider = dynamic_cast<DuiLib::CSliderUI*>(Find(L"InCall_Volume_Slider"));

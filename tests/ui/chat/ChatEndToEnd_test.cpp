@@ -196,12 +196,46 @@ TEST_F(ChatEndToEnd, CloseGivesAReaderBackTheChatButton)
 
 TEST_F(ChatEndToEnd, ChangeViewToGalleryAndBackToSpeaker)
 {
+    // With a reader, whose focus is sent back from what it cannot land on.
+    DuiLib::SetAccSupportEnabled(true);
+    struct BridgeOff {
+        ~BridgeOff() { DuiLib::SetAccSupportEnabled(false); }
+    } bridgeOff;
+    SetScreenReaderRunning(true);
     ASSERT_TRUE(JoinMeeting());
     ASSERT_EQ(Room().VideoLayout(), 2);
     ASSERT_TRUE(Tap(L"InMeeting_ChangeView_Button"));
     ASSERT_NE(Find(L"GalleryVideo_Button"), nullptr);
     EXPECT_FALSE(PanelEnabled());
     SavePicture("change_view_speaker_current");
+    // By keys, Tab and Shift+Tab go round the choice's buttons as in every dialog: past the
+    // last the first comes again, and back from the first the last.
+    {
+        DuiLib::CControlUI* dialog = Find(L"ChangeViewDialog");
+        ASSERT_NE(dialog, nullptr);
+        DuiLib::CPaintManagerUI* manager = Window()->GetPaintManager();
+        const auto inDialog = [dialog](DuiLib::CControlUI* c) {
+            for (; c; c = c->GetParent())
+                if (c == dialog)
+                    return true;
+            return false;
+        };
+        const auto nameOf = [](DuiLib::CControlUI* c) { return c ? Bsx::WideToUtf8(c->GetName()) : "nothing"; };
+        DuiLib::CControlUI* start = manager->GetFocus();
+        ASSERT_TRUE(inDialog(start)) << nameOf(start);
+        std::vector<DuiLib::CControlUI*> seen{start};
+        for (int i = 0; i < 12 && (seen.size() == 1 || seen.back() != start); ++i) {
+            TypeKey(VK_TAB);
+            seen.push_back(manager->GetFocus());
+            ASSERT_TRUE(inDialog(seen.back())) << "Tab " << i + 1 << " left the dialog for " << nameOf(seen.back());
+            ASSERT_NE(seen.back(), seen[seen.size() - 2]) << "Tab " << i + 1 << " stayed on " << nameOf(seen.back());
+        }
+        ASSERT_EQ(seen.back(), start) << "Tab did not come round to " << nameOf(start);
+        for (size_t i = seen.size() - 1; i > 0; --i) {
+            TypeKey(VK_TAB, true);
+            EXPECT_EQ(manager->GetFocus(), seen[i - 1]) << "Shift+Tab from " << nameOf(seen[i]);
+        }
+    }
     ASSERT_TRUE(Tap(L"GalleryVideo_Button"));
     RunPumps(10);
     EXPECT_EQ(Room().VideoLayout(), 1);

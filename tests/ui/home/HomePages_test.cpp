@@ -11,6 +11,7 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
 #include "core/QBTStateMachine.h"
+#include "msaa/QAcc.h"
 #include "qbt_sdk/HomeLoginFields.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
@@ -330,6 +331,23 @@ TEST_F(HomeAppTest, ATappedRowShowsItsDetails)
     EXPECT_NE(TextOf(L"MeetingList_MeetingDetialCreator_Text").find(L"Dana Reyes"), std::wstring::npos);
     EXPECT_NE(Find(L"MeetingList_MeetingDetialButton_Button"), nullptr);
     SavePicture("home_meeting_details_link_name");
+    // By keys: Tab from the row reaches the details, spoken whole, then their button; Shift+Tab
+    // goes back to the row.
+    DuiLib::CPaintManagerUI* manager = Window()->GetPaintManager();
+    manager->SetFocus(Rows()->GetItemAt(row));
+    TypeKey(VK_TAB);
+    DuiLib::CControlUI* details = Find(L"MeetingList_MeetingDetialTopic_Text");
+    ASSERT_NE(details, nullptr);
+    ASSERT_EQ(manager->GetFocus(), details) << Bsx::WideToUtf8(manager->GetFocus()->GetName());
+    const std::wstring spoken = details->GetAccProxyObject()->GetAccName();
+    EXPECT_NE(spoken.find(L"Office hours"), std::wstring::npos) << Bsx::WideToUtf8(spoken);
+    EXPECT_NE(spoken.find(L"Dana Reyes"), std::wstring::npos) << Bsx::WideToUtf8(spoken);
+    EXPECT_NE(details->GetAccProxyObject()->GetAccRole(), kQAccRoleGrouping);
+    TypeKey(VK_TAB);
+    EXPECT_EQ(manager->GetFocus(), Find(L"MeetingList_MeetingDetialButton_Button"));
+    TypeKey(VK_TAB, true);
+    TypeKey(VK_TAB, true);
+    EXPECT_EQ(manager->GetFocus(), Rows()->GetItemAt(row)) << "the list's current row is " << Rows()->GetCurSel();
 
     // Another service's meeting names that service.
     TapRow(RowOf("Vendor sync"));

@@ -333,6 +333,50 @@ TEST_F(ReaderFocusTest, TheFocusIsNeverLeftNowhere)
     focus->SetVisible(true);
 }
 
+// Signing in by e-mail by keys: the page's title first, Tab to the address, Tab past its Clear to
+// the password, Enter signs in; the focus never jumps off the box being typed into.
+TEST_F(ReaderFocusTest, AReaderSignsInByEMailByKeys)
+{
+    StartAReader();
+    RunPumps(20);
+    ASSERT_EQ(CurrentPage(), PageType::PairingCode);
+    DuiLib::CControlUI* signIn = Find(L"ParingCode_SignIn_Button");
+    ASSERT_NE(signIn, nullptr);
+    Window()->GetPaintManager()->SetFocus(signIn);
+    TypeKey(VK_RETURN);
+    AdvanceMs(300);
+    const auto focusName = [this] {
+        return Focused() ? Bsx::WideToUtf8(Focused()->GetName()) : std::string("nothing");
+    };
+    const auto tabTo = [&](const wchar_t* name) {
+        for (int i = 0; i < 6 && (!Focused() || Focused()->GetName() != name); ++i) {
+            TypeKey(VK_TAB);
+            AdvanceMs(300);
+        }
+        return Focused() && Focused()->GetName() == name;
+    };
+    ASSERT_TRUE(tabTo(L"Login_UserName_Edit")) << focusName();
+    TypeText(L"room-admin@example.invalid");
+    AdvanceMs(300);
+    EXPECT_EQ(focusName(), "Login_UserName_Edit");
+    // Its Clear empties it and gives the focus back to it, to type again.
+    ASSERT_TRUE(tabTo(L"Login_UserName_Clear_Button")) << focusName();
+    TypeKey(VK_RETURN);
+    AdvanceMs(300);
+    EXPECT_TRUE(TextOf(L"Login_UserName_Edit").empty());
+    EXPECT_EQ(focusName(), "Login_UserName_Edit");
+    TypeText(L"room-admin@example.invalid");
+    AdvanceMs(300);
+    ASSERT_TRUE(tabTo(L"Login_Password_Edit")) << focusName();
+    TypeText(L"sim-test-password");
+    AdvanceMs(300);
+    EXPECT_EQ(focusName(), "Login_Password_Edit");
+    TypeKey(VK_RETURN);
+    RunPumps(60);
+    AdvanceMs(300);
+    EXPECT_NE(CurrentPage(), PageType::LoginWithEmail) << "still on the sign-in page; the focus is on " << focusName();
+}
+
 TEST_F(ReaderFocusTest, WithoutAReaderTheFocusIsLeftAlone)
 {
     // The bridge on, as on any desktop with a session bus, but no reader runs.

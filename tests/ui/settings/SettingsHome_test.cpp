@@ -6,6 +6,8 @@
 #include "SettingsPagesFixture.h"
 #include "support/TestResources.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,9 +15,12 @@
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
 #include "core/QBTNotificationIds.h"
+#include "duilib/UIAccessibility.h"
 #include "msaa/QAcc.h"
 #include "platform/qbt_sdk/QBTRecords.h"
+#include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/FrameworkServices.h"
@@ -64,6 +69,7 @@ protected:
     {
         FrameworkServices::GetHooks().isScreenReaderRunning = {};
         SettingsPagesTest::TearDown();
+        DuiLib::SetAccSupportEnabled(false);
     }
     void Post(QBTNotificationId id)
     {
@@ -336,6 +342,9 @@ TEST_F(SettingsHomeTest, TheCecRowNeedsTheFlagAndScreensOnTheAdapter)
     OpenSettings();
     DuiLib::CControlUI* block = Control(L"SettigsMainPage_CEC_Section");
     ASSERT_NE(block, nullptr);
+    // The row in the block is what a reader lands on and hears.
+    DuiLib::CControlUI* row = Control(L"SettigsMainPage_CEC_Layout");
+    ASSERT_NE(row, nullptr);
     struct Case {
         bool flag;
         int cecScreens; // -1: never reported
@@ -356,17 +365,17 @@ TEST_F(SettingsHomeTest, TheCecRowNeedsTheFlagAndScreensOnTheAdapter)
         const std::wstring value = qbt_test::TableText(2459, 3, c.cecScreens);
         EXPECT_EQ(LabelText(L"SettingsMainPage_CECName_Label"), value);
         EXPECT_EQ(LabelText(L"SettingsMainPage_CEC_Label"), qbt_test::TableText(2458));
-        EXPECT_EQ(block->GetAccessibleName(), qbt_test::TableText(2458) + value);
+        EXPECT_EQ(row->GetAccessibleName(), qbt_test::TableText(2458) + L", " + value);
     }
     // A screen-count report updates the row alone and leaves its spoken name.
     SetCapability(MeetingCapabilityByte::kCec, true);
     Store()->SetIntValue(2, K::Key_QuantityOfCecAdapterAttachedScreens);
     Post(QBTNotificationId::DeviceSettingsUpdated);
-    const std::wstring spoken = block->GetAccessibleName();
+    const std::wstring spoken = row->GetAccessibleName();
     Store()->SetIntValue(4, K::Key_QuantityOfScreens);
     Post(QBTNotificationId::ScreenCount);
     EXPECT_EQ(LabelText(L"SettingsMainPage_CECName_Label"), qbt_test::TableText(2459, 4, 2));
-    EXPECT_EQ(block->GetAccessibleName(), spoken);
+    EXPECT_EQ(row->GetAccessibleName(), spoken);
     Store()->SetIntValue(0, K::Key_QuantityOfCecAdapterAttachedScreens);
     Post(QBTNotificationId::ScreenCount);
     EXPECT_FALSE(block->IsVisible());
@@ -670,6 +679,146 @@ TEST_F(SettingsHomeTest, LockUncheckPasscodeUnlocked)
     EXPECT_EQ(CurrentDialog(), DialogType{0});
     EXPECT_FALSE(Store()->IsLockSettingOn());
     EXPECT_FALSE(LockBox()->GetCheck());
+}
+
+// Enter on a settings row opens its pane on a control that says what it is (never a nameless
+// panel), inside that pane.
+TEST_F(SettingsHomeTest, EnterOnARowPutsAReaderOnItsPanesFirstControl)
+{
+    DuiLib::SetAccSupportEnabled(true);
+    SetScreenReaderRunning(true);
+    OpenSettings();
+    SetDevices({SettingsHomeDevice("Ceiling array", true, true)}, {SettingsHomeDevice("Soundbar", true, true)},
+               {SettingsHomeDevice("Wide angle", true, true), SettingsHomeDevice("Document camera", false, true)});
+    Store()->SetIntValue(3, K::Key_QuantityOfScreens);
+    Store()->SetIntValue(2, K::Key_QuantityOfCecAdapterAttachedScreens);
+    Post(QBTNotificationId::DeviceSettingsUpdated);
+    AdvanceMs(300);
+    DuiLib::CPaintManagerUI* manager = Window()->GetPaintManager();
+    for (int section :
+         {SettingsMainPage::SectionMicrophone, SettingsMainPage::SectionSpeaker, SettingsMainPage::SectionCamera,
+          SettingsMainPage::SectionPhone, SettingsMainPage::SectionAbout, SettingsMainPage::SectionRoom}) {
+        SCOPED_TRACE(section);
+        DuiLib::CControlUI* row = Host()->GetSectionRow(section);
+        ASSERT_NE(row, nullptr);
+        manager->SetFocus(row);
+        TypeKey(VK_RETURN);
+        AdvanceMs(300);
+        DuiLib::CControlUI* pane = Host()->GetSubPage(section);
+        ASSERT_NE(pane, nullptr);
+        ASSERT_TRUE(pane->IsVisible());
+        DuiLib::CControlUI* focus = manager->GetFocus();
+        ASSERT_NE(focus, nullptr);
+        const std::string name = Bsx::WideToUtf8(focus->GetAccProxyObject()->GetAccName());
+        bool inPane = false;
+        for (DuiLib::CControlUI* c = focus; c; c = c->GetParent())
+            inPane = inPane || c == pane;
+        EXPECT_TRUE(inPane) << name << " (" << Bsx::WideToUtf8(focus->GetName()) << ")";
+        EXPECT_FALSE(name.empty()) << Bsx::WideToUtf8(focus->GetName());
+        EXPECT_NE(focus->GetAccProxyObject()->GetAccRole(), kQAccRoleGrouping)
+            << "spoken as a panel: " << name << " (" << Bsx::WideToUtf8(focus->GetName()) << ")";
+    }
+    // Enter on the row already chosen goes into its pane too.
+    DuiLib::CControlUI* room = Host()->GetSectionRow(SettingsMainPage::SectionRoom);
+    manager->SetFocus(room);
+    TypeKey(VK_RETURN);
+    AdvanceMs(300);
+    bool inPane = false;
+    for (DuiLib::CControlUI* c = manager->GetFocus(); c; c = c->GetParent())
+        inPane = inPane || c == Host()->GetSubPage(SettingsMainPage::SectionRoom);
+    EXPECT_TRUE(inPane) << "Enter on the chosen row left the focus on "
+                        << (manager->GetFocus() ? Bsx::WideToUtf8(manager->GetFocus()->GetName()) : "nothing");
+    // The CEC row says its caption and value apart, and its block says nothing of its own.
+    EXPECT_EQ(Host()->GetSectionRow(SettingsMainPage::SectionCec)->GetAccProxyObject()->GetAccName(),
+              qbt_test::TableText(str::kHDMICEC) + L", " + LabelText(L"SettingsMainPage_CECName_Label"));
+    EXPECT_EQ(Control(L"SettigsMainPage_CEC_Section")->GetAccProxyObject()->GetAccName().find(L"HDMI"),
+              std::wstring::npos);
+}
+
+// A blind person changes the speaker by keys alone: Tab reaches the speaker row, Enter opens its
+// page on a control that says what it is, Tab reaches the speaker list, Down chooses the other
+// speaker and tells it, Enter asks for the passcode, and after OK the focus is back on the list,
+// on the speaker now chosen.
+TEST_F(SettingsHomeTest, AReaderChangesTheSpeakerByKeysThroughThePasscode)
+{
+    DuiLib::SetAccSupportEnabled(true);
+    SetScreenReaderRunning(true);
+    OpenSettings();
+    SetDevices({SettingsHomeDevice("Ceiling array", true, true)},
+               {SettingsHomeDevice("Soundbar", true, true), SettingsHomeDevice("Ceiling speakers", false, true)},
+               {SettingsHomeDevice("Room camera", true, true)});
+    SetFlag(K::LockSetting, true);
+    Post(QBTNotificationId::SettingsLockChanged);
+    AdvanceMs(300);
+    DuiLib::CPaintManagerUI* manager = Window()->GetPaintManager();
+    const auto focused = [manager] { return manager->GetFocus(); };
+    const auto nameOf = [](DuiLib::CControlUI* c) {
+        return c ? Bsx::WideToUtf8(c->GetAccProxyObject()->GetAccName()) + " (" + Bsx::WideToUtf8(c->GetName()) + ")"
+                 : std::string("nothing");
+    };
+    const auto tabTo = [&](const std::function<bool(DuiLib::CControlUI*)>& found) {
+        for (int i = 0; i < 30 && !found(focused()); ++i)
+            TypeKey(VK_TAB);
+        return found(focused());
+    };
+    DuiLib::CControlUI* speakerRow = Host()->GetSectionRow(SettingsMainPage::SectionSpeaker);
+    ASSERT_TRUE(tabTo([speakerRow](DuiLib::CControlUI* c) { return c == speakerRow; })) << nameOf(focused());
+    TypeKey(VK_RETURN);
+    AdvanceMs(300);
+    auto* page = SubPage<SettingsSpeakerPage>(SettingsMainPage::SectionSpeaker);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->IsVisible());
+    DuiLib::CControlUI* first = focused();
+    ASSERT_NE(first, nullptr);
+    bool inPage = false;
+    for (DuiLib::CControlUI* c = first; c; c = c->GetParent())
+        inPage = inPage || c == page;
+    EXPECT_TRUE(inPage) << "the speaker page opened and the focus is on " << nameOf(first);
+    EXPECT_NE(first->GetAccProxyObject()->GetAccRole(), kQAccRoleGrouping) << "spoken as a panel: " << nameOf(first);
+    EXPECT_FALSE(first->GetAccProxyObject()->GetAccName().empty()) << nameOf(first);
+    DuiLib::CControlUI* slider = Control(L"SettingsSpeakerPage_Volume_Slider");
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->GetAccProxyObject()->GetAccName(), std::wstring(QBTAppUtils::LoadStringFromRes(str::kVolume)));
+
+    const auto row = [page](DuiLib::CControlUI* c) -> int {
+        const auto& rows = page->GetRows();
+        const auto at = std::find(rows.begin(), rows.end(), c);
+        return at == rows.end() ? -1 : static_cast<int>(at - rows.begin());
+    };
+    ASSERT_TRUE(tabTo([&row](DuiLib::CControlUI* c) { return row(c) >= 0; }))
+        << "Tab never reached the speaker list; the focus is on " << nameOf(focused());
+    EXPECT_EQ(row(focused()), 0) << "Tab lands on the speaker chosen";
+    // The list is one stop: Shift+Tab passes it, Tab comes back to its row.
+    TypeKey(VK_TAB, true);
+    EXPECT_EQ(row(focused()), -1);
+    EXPECT_NE(focused(), Control(L"SettingsSpeakerPage_Speaker_List")) << "Shift+Tab stopped on the list itself";
+    TypeKey(VK_TAB);
+    ASSERT_EQ(row(focused()), 0) << nameOf(focused());
+    QAccClearLastEvents();
+    TypeKey(VK_DOWN);
+    ASSERT_EQ(row(focused()), 1) << nameOf(focused());
+    std::wstring told;
+    for (const QAccEvent& e : QAccGetLastEvents())
+        if (e.kind == QAccEvent::Kind::Focus)
+            told = e.name;
+    EXPECT_EQ(Bsx::WideToUtf8(told), "Ceiling speakers");
+
+    Room().ClearCalls();
+    TypeKey(VK_RETURN);
+    AdvanceMs(300);
+    ASSERT_EQ(CurrentDialog(), DialogType::UnlockSettings);
+    CommonDialog* dialog = DialogFactory::GetInstance()->GetCommonDialog(DialogType::UnlockSettings);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(tabTo([dialog](DuiLib::CControlUI* c) { return c == dialog->m_pPasswordBox; })) << nameOf(focused());
+    TypeText(kSettingsHomePasscode);
+    ASSERT_TRUE(tabTo([dialog](DuiLib::CControlUI* c) { return c == dialog->m_pSecondButton; })) << nameOf(focused());
+    TypeKey(VK_RETURN);
+    AdvanceMs(300);
+    ASSERT_EQ(CurrentDialog(), DialogType::None);
+    EXPECT_EQ(std::count_if(Room().Calls().begin(), Room().Calls().end(),
+                            [](const std::string& call) { return call.rfind("SelectSpeaker", 0) == 0; }),
+              1);
+    EXPECT_EQ(row(focused()), 1) << "after the passcode the focus is on " << nameOf(focused());
 }
 
 TEST_F(SettingsHomeTest, HostedAndMenuOpenPictures)

@@ -91,6 +91,10 @@ void MeetingList::DoInit()
 
     if (m_detail)
         m_detail->SetFixedWidth(m_width / 2);
+    // The booking's details are one stop after the list, on its topic: a reader hears them whole
+    // (the action button follows).
+    if (m_topic)
+        m_topic->SetTabStop(true);
     const std::pair<DuiLib::CControlUI*, double> heights[] = {{m_row1, 0.22},           {m_row2, 0.56},
                                                               {m_row3, 0.22},           {m_noMeetingLogo, 0.571},
                                                               {m_noMeetingTips, 0.142}, {m_noMeetingRefresh, 0.287}};
@@ -195,6 +199,9 @@ void MeetingList::StopRefreshAnimation()
 void MeetingList::OnMeetingListItemClick(int index)
 {
     m_selectedIndex = index;
+    // The list's own current row follows: Tab and arrows go on from the booking shown.
+    if (m_list)
+        (void)m_list->SelectItem(index, false, false);
     SetRowBackgrounds();
     m_idleTimer = SetTimer(m_idleTimer, kIdleMs);
     ShowMeetingDetail(index);
@@ -319,6 +326,14 @@ void MeetingList::ShowMeetingDetail(int index)
         m_creator->SetVisible(showOrganizer);
 
     ApplyActionButton(m);
+    if (m_topic) {
+        const auto shown = [](DuiLib::CControlUI* label) {
+            return label && label->IsVisible() ? std::wstring(label->GetText()) : std::wstring();
+        };
+        m_topic->SetAccessibleName(
+            page_kit::SpokenName({shown(m_topic), shown(m_time), shown(m_number), shown(m_service), shown(m_creator),
+                                  m_checkedIn && m_checkedIn->IsVisible() ? shown(m_checkedInLabel) : std::wstring()}));
+    }
 }
 
 void MeetingList::HideActionButton()

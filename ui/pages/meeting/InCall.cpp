@@ -12,6 +12,7 @@
 #include "core/QBTStateMachine.h"
 #include "core/TimeFormatUtils.h"
 #include "core/WebSettingsFields.h"
+#include "duilib/UIAccessibility.h"
 #include "reslib/reslib.h"
 #include "services/meetings/MeetingListHelper.h"
 #include "services/participants/QBTParticipantsUtil.h"
@@ -114,6 +115,9 @@ void InCall::DoInit()
     if (m_hangUp)
         m_hangUp->SetAccessibleName(LoadStringFromRes(str::kHangUp));
     SetLabel(m_mute, LoadStringFromRes(str::kMute2330));
+    // A reader hears "Mute" and whether it is pressed (the label says what a tap does next).
+    if (m_mute)
+        m_mute->GetAccProxyObject()->SetRole(DuiLib::AccRole::ToggleButton);
     if (m_keypadButton) {
         m_keypadButton->SetEnabled(false);
         SetLabel(m_keypadButton, LoadStringFromRes(str::kKeypad));

@@ -267,7 +267,7 @@ void InCall::UpdateMuteOption()
         return;
     const bool muted = QBTAppData::GetInstance()->meetingAudioStatus.muted;
     m_mute->Selected(muted, false);
-    SetLabel(m_mute, LoadStringFromRes(muted ? str::kUnmute2590 : str::kMute2330));
+    m_mute->SetText(LoadStringFromRes(muted ? str::kUnmute2590 : str::kMute2330));
 }
 
 // ----- Speaker volume --------------------------------------------------------------------------

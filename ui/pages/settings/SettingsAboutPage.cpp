@@ -4,6 +4,7 @@
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "duilib/UIAccessibility.h"
 #include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageKit.h"
@@ -42,11 +43,13 @@ void SettingsAboutPage::DoInit()
 
     ApplySettingsContentWidth(FindSubControl(L"SettingsAboutPage_Content_Layout"));
     m_versionRow = FindSubControl(L"SettingsAboutPage_QBTVersion_Layout");
-    // The row a reader lands on says the version it shows.
-    if (m_versionRow)
+    // The row a reader lands on says the version it shows, as a line (not a panel).
+    if (m_versionRow) {
         m_versionRow->SetAccessibleName(
             page_kit::SpokenName({std::wstring(QBTAppUtils::LoadStringFromRes(str::kControllerVersion)),
                                   std::wstring(QBTController::GetInstance()->GetQBTDisplayVersion())}));
+        m_versionRow->GetAccProxyObject()->SetRole(DuiLib::AccRole::Text);
+    }
     m_versionPart = FindSubControl(L"SettingsAboutPage_QBTVersion_Control");
     m_firstBlank = FindSubControl(L"SettingsAboutPage_FirstBlank_Layout");
     m_privacyRow = FindSubControl(L"SettingsAboutPage_PrivacyPolicy_ButtonLayout");

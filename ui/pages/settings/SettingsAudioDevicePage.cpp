@@ -20,11 +20,11 @@ void SettingsAudioDevicePage::FindFrame(const FrameNames& names)
         m_list->SetAccessibleName(QBTAppUtils::LoadStringFromRes(names.listNameId));
     m_sourceLabel = page_kit::Find<DuiLib::CLabelUI>(this, names.sourceLabel);
     m_volumeLayout = page_kit::Find<DuiLib::CControlUI>(this, names.volumeLayout);
-    // The row the page puts the focus on is spoken by what it sets.
-    if (m_volumeLayout)
-        m_volumeLayout->SetAccessibleName(QBTAppUtils::LoadStringFromRes(str::kVolume));
     m_volumeLabel = page_kit::Find<DuiLib::CLabelUI>(this, names.volumeLabel);
     m_slider = page_kit::Find<DuiLib::CSliderUI>(this, names.slider);
+    // The slider is spoken by what it sets (its caption is a label beside it).
+    if (m_slider)
+        m_slider->SetAccessibleName(QBTAppUtils::LoadStringFromRes(str::kVolume));
     m_volumeValue = page_kit::Find<DuiLib::CLabelUI>(this, names.volumeValue);
     m_volumeBackground = page_kit::Find<DuiLib::CControlUI>(this, names.volumeBackground);
     m_separator4 = page_kit::Find<DuiLib::CControlUI>(this, std::wstring(names.separatorPrefix) + L"4");

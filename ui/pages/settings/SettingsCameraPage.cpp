@@ -18,6 +18,7 @@
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageKit.h"
+#include "ui/framework/ReaderFocus.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/settings/SettingsStyle.h"
 #include "win/Touch.h"
@@ -95,7 +96,7 @@ void SettingsCameraPage::SetVisible(bool visible)
     }
     DuiLib::CContainerUI::SetVisible(visible);
     if (visible && m_focus)
-        m_focus->SetFocus();
+        ReaderFocus::FocusSection(m_content ? m_content : m_focus);
     AfterVisibilityChange();
 }
 
@@ -208,6 +209,9 @@ void SettingsCameraPage::UpdateCameraList(const std::vector<DeviceItem>& cameras
         CreateCameraRow(cameras[i], i + 1 == cameras.size());
         if (!pressedId.empty() && m_rows.back()->GetDeviceId() == pressedId)
             m_rows.back()->GetPressDetector().ResumeHold(pressPoint);
+        // The list's current row is the camera chosen: Tab lands there.
+        if (cameras[i].selected)
+            (void)m_list->SelectItem(static_cast<int>(i), false, false);
     }
     const int cap =
         settings::InMeeting() ? kMeetingBlockCap : std::max(settings::MainWindowHeight() - kWindowMargin, 0);
@@ -265,6 +269,9 @@ void SettingsCameraPage::SelectCameraAtIndex(int index)
                                                settings::Wide(chosen.text2));
     UpdateCameraList(cameras);
     UpdateRowColors();
+    // A reader stays on the row chosen (the rows may be new), also after a passcode's dialog.
+    if (index >= 0 && index < static_cast<int>(m_rows.size()))
+        ReaderFocus::Prefer(m_rows[static_cast<size_t>(index)]);
 }
 
 void SettingsCameraPage::UpdateRowColors()

@@ -15,6 +15,7 @@
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageKit.h"
 #include "ui/framework/QBTWindowBase.h"
+#include "ui/framework/ReaderFocus.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/home/HomeSubPages.h"
 #include "ui/pages/settings/PrivacyPolicyDialog.h"
@@ -256,6 +257,9 @@ void SettingsMainPage::OnRowClick(int section)
 {
     if (section != m_currentSection)
         ShowSection(section);
+    // Enter on the row already chosen takes a reader into its pane.
+    else if (FrameworkServices::IsScreenReaderRunning())
+        ReaderFocus::FocusSection(GetSubPage(section));
     UpdateMicWarningBadge();
 }
 
@@ -387,7 +391,7 @@ void SettingsMainPage::UpdateCecSection(bool fillAccessibleName)
         if (m_cecValue)
             m_cecValue->SetText(value);
         if (fillAccessibleName)
-            SettingsMainSetAccessibleName(m_cecSection, title + value);
+            SettingsMainSetAccessibleName(m_rows[SectionCec], page_kit::SpokenName({title, value}));
     }
     m_cecSection->SetVisible(shown);
     FitBlocks();

@@ -15,6 +15,7 @@
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageKit.h"
+#include "ui/framework/ReaderFocus.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/settings/AudioDevicePageParts.h"
 #include "ui/pages/settings/SettingsStyle.h"
@@ -165,7 +166,7 @@ void SettingsMicrophonePage::OnVisibilityChanged(bool visible)
         RefreshLockState();
         EnsureRegistered();
         if (m_volumeLayout)
-            m_volumeLayout->SetFocus();
+            ReaderFocus::FocusSection(m_content);
         return;
     }
     if (!m_registered)
@@ -368,6 +369,9 @@ void SettingsMicrophonePage::SelectMicrophoneAt(int index)
         SetMeter(0);
     }
     RebuildMicList(mics, true);
+    // A reader stays on the row chosen (the rows are new), also after a passcode's dialog.
+    if (index >= 0 && index < static_cast<int>(m_rows.size()))
+        ReaderFocus::Prefer(m_rows[static_cast<size_t>(index)]);
 }
 
 void SettingsMicrophonePage::OnMicLevel(unsigned int level)

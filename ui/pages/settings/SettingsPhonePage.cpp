@@ -3,6 +3,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
 #include "core/QBTNotificationIds.h"
+#include "duilib/UIAccessibility.h"
 #include "strings/StringIds.h"
 #include "ui/framework/PageKit.h"
 #include "ui/pages/settings/SettingsRoomInfoPage.h"
@@ -22,6 +23,18 @@ constexpr NameLabel kNameLabels[] = {
 };
 
 constexpr UINT kNumberStyle = DT_RIGHT | DT_SINGLELINE | DT_END_ELLIPSIS;
+
+// The texts a row shows, in order, a pause between them: what a reader on the row hears.
+void AddShownTexts(DuiLib::CControlUI* control, std::wstring& spoken)
+{
+    if (!control->IsVisible())
+        return;
+    if (!control->GetText().empty())
+        spoken = page_kit::SpokenName({spoken, std::wstring(control->GetText())});
+    if (auto* container = dynamic_cast<DuiLib::CContainerUI*>(control))
+        for (int i = 0; i < container->GetCount(); ++i)
+            AddShownTexts(container->GetItemAt(i), spoken);
+}
 
 } // namespace
 
@@ -105,6 +118,11 @@ void SettingsPhonePage::SetVisible(bool visible)
     if (m_content && m_content->GetCount() > 1)
         for (int i = 1; i < m_content->GetCount(); ++i)
             if (DuiLib::CControlUI* row = m_content->GetItemAt(i); row && row->IsVisible()) {
+                // Spoken by its caption and numbers, not as a nameless panel.
+                std::wstring spoken;
+                AddShownTexts(row, spoken);
+                row->SetAccessibleName(spoken);
+                row->GetAccProxyObject()->SetRole(DuiLib::AccRole::Text);
                 row->SetFocus();
                 break;
             }

@@ -10,6 +10,7 @@
 #include "core/QBTNotificationIds.h"
 #include "core/QBTUtils.h"
 #include "core/TimeFormatUtils.h"
+#include "duilib/UIAccessibility.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/sip/SipPhoneMgr.h"
 #include "strings/StringIds.h"
@@ -211,6 +212,8 @@ void SettingsRoomInfoPage::SetVisible(bool visible)
         m_roomInfo->SetAccessibleName(
             page_kit::SpokenName({std::wstring(QBTAppUtils::LoadStringFromRes(str::kRoom2332)),
                                   m_roomName ? std::wstring(m_roomName->GetText()) : std::wstring()}));
+        // Read as a line, not as a panel.
+        m_roomInfo->GetAccProxyObject()->SetRole(DuiLib::AccRole::Text);
         m_roomInfo->SetFocus();
     }
 }

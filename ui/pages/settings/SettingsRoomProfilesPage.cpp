@@ -9,6 +9,7 @@
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageKit.h"
+#include "ui/framework/ReaderFocus.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/settings/SettingsStyle.h"
 
@@ -72,7 +73,7 @@ void SettingsRoomProfilesPage::SetVisible(bool visible)
     }
     DuiLib::CContainerUI::SetVisible(visible);
     if (visible && m_focus)
-        m_focus->SetFocus();
+        ReaderFocus::FocusSection(m_focus);
 }
 
 void SettingsRoomProfilesPage::OnNotification(QBTNotificationId id, int, int)

@@ -11,6 +11,7 @@
 #include "reslib/reslib.h"
 #include "strings/StringIds.h"
 #include "ui/framework/PageKit.h"
+#include "ui/framework/ReaderFocus.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/settings/AudioDevicePageParts.h"
 #include "ui/pages/settings/SettingsStyle.h"
@@ -98,7 +99,7 @@ void SettingsSpeakerPage::SetVisible(bool visible)
     }
     DuiLib::CContainerUI::SetVisible(visible);
     if (visible && m_volumeLayout)
-        m_volumeLayout->SetFocus();
+        ReaderFocus::FocusSection(m_content);
 }
 
 void SettingsSpeakerPage::OnNotification(QBTNotificationId id, int a, int)
@@ -229,6 +230,9 @@ void SettingsSpeakerPage::RebuildSpeakerList(const std::vector<DeviceItem>& spea
         m_list->Add(row);
         row->SetDeviceItem(speakers[i], last);
         m_rows.push_back(row);
+        // The list's current row is the speaker chosen: Tab lands there.
+        if (speakers[i].selected)
+            (void)m_list->SelectItem(static_cast<int>(i), false, false);
     }
     if (m_listHolder)
         m_listHolder->SetFixedHeight(
@@ -251,6 +255,9 @@ void SettingsSpeakerPage::SelectSpeakerAt(int index)
     QBTController::GetInstance()->SelectSpeaker(settings::Wide(chosen.id), settings::Wide(chosen.name),
                                                 settings::Wide(chosen.text2));
     RebuildSpeakerList(speakers);
+    // A reader stays on the row chosen (the rows are new), also after a passcode's dialog.
+    if (index >= 0 && index < static_cast<int>(m_rows.size()))
+        ReaderFocus::Prefer(m_rows[static_cast<size_t>(index)]);
 }
 
 void SettingsSpeakerPage::SetTestText(UINT id)

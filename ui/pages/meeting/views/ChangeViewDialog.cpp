@@ -98,8 +98,12 @@ void ChangeViewDialog::DoInit()
     m_newShareBadge = FindSubControl(L"ChangeContentVideo_NewShare");
     m_shareSourceCount = page_kit::Find<DuiLib::CLabelUI>(this, L"ChangeContentVideo_ShareSourceCnt");
 
-    if (m_background)
+    if (m_background) {
         m_background->OnNotify += DuiLib::MakeDelegate(this, &ChangeViewDialog::OnBackgroundClicked);
+        // A tap beside the choice closes it; the choice covers the area's middle, so no key lands
+        // there (a reader would be sent back at once): Tab goes round the view buttons.
+        m_background->SetKeyboardEnabled(false);
+    }
     for (DuiLib::CButtonUI* button :
          {m_speakerButton, m_thumbnailButton, m_galleryButton, m_contentOnlyButton, m_changeContentButton}) {
         if (button)
