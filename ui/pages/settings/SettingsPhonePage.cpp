@@ -3,6 +3,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
 #include "core/QBTNotificationIds.h"
+#include "duilib/UIAccessibility.h"
 #include "strings/StringIds.h"
 #include "ui/framework/PageKit.h"
 #include "ui/pages/settings/SettingsRoomInfoPage.h"
@@ -88,9 +89,7 @@ void SettingsPhonePage::DoInit()
         for (int i = 0; i < m_content->GetCount(); ++i)
             (void)m_content->AttachControl(m_content->GetItemAt(i));
     }
-    UpdateDirectNumbers();
-    UpdatePbxValues();
-    UpdateCallerId();
+    Refresh();
     RegisterNotifications();
 }
 
@@ -99,9 +98,7 @@ void SettingsPhonePage::SetVisible(bool visible)
     DuiLib::CContainerUI::SetVisible(visible);
     if (!visible)
         return;
-    UpdateDirectNumbers();
-    UpdatePbxValues();
-    UpdateCallerId();
+    Refresh();
     if (m_content && m_content->GetCount() > 1)
         for (int i = 1; i < m_content->GetCount(); ++i)
             if (DuiLib::CControlUI* row = m_content->GetItemAt(i); row && row->IsVisible()) {
@@ -114,9 +111,18 @@ void SettingsPhonePage::OnNotification(QBTNotificationId id, int, int)
 {
     if (id != QBTNotificationId::SipServiceUpdated)
         return;
+    Refresh();
+}
+
+void SettingsPhonePage::Refresh()
+{
     UpdateDirectNumbers();
     UpdatePbxValues();
     UpdateCallerId();
+    // A row that takes the focus is spoken by what it shows: its name and its value.
+    for (int i = 1; m_content && i < m_content->GetCount(); ++i)
+        if (DuiLib::CControlUI* row = m_content->GetItemAt(i))
+            row->SetAccessibleName(DuiLib::TextsShownIn(row));
 }
 
 DuiLib::CControlUI* SettingsPhonePage::GetRow(int position) const
