@@ -639,4 +639,14 @@ void SetAccSupportEnabled(bool enabled)
     g_accSupport = enabled;
 }
 
+std::wstring TextsShownIn(CControlUI* container)
+{
+    std::wstring name;
+    auto* children = container ? static_cast<IContainerUI*>(container->GetInterface(L"IContainer")) : nullptr;
+    for (int i = 0; children && i < children->GetCount(); ++i)
+        if (CControlUI* child = children->GetItemAt(i))
+            CollectTexts(child, name, 1, false);
+    return name;
+}
+
 } // namespace DuiLib

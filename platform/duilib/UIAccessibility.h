@@ -128,6 +128,10 @@ using CAccLabelProxy = CAccProxyObject;
 // The accessibility library's number of a role.
 [[nodiscard]] int AccRoleNumber(AccRole role);
 
+// What a container's shown children say, a pause between the parts (as a row made of labels is
+// spoken); for a row that takes the focus but is no button.
+[[nodiscard]] std::wstring TextsShownIn(CControlUI* container);
+
 // Whether accessibility support is on: set so, or a screen reader's bus was joined.
 [[nodiscard]] bool IsAccSupportEnabled();
 void SetAccSupportEnabled(bool enabled);

@@ -189,6 +189,28 @@ void CListUI::SelectByKey(int index)
         m_pManager->SetFocus(row);
 }
 
+int CListUI::KeyRow() const
+{
+    if (m_bArrowsMoveFocusOnly && m_pManager)
+        for (CControlUI* c = m_pManager->GetFocus(); c; c = c->GetParent())
+            if (c->GetParent() == this)
+                return GetItemIndex(c);
+    return m_iCurSel;
+}
+
+void CListUI::MoveByKey(int index)
+{
+    if (!m_bArrowsMoveFocusOnly) {
+        SelectByKey(index);
+        return;
+    }
+    CControlUI* row = index >= 0 ? GetItemAt(index) : nullptr;
+    if (!row || !row->IsVisible() || !row->IsEnabled() || !m_pManager)
+        return;
+    EnsureVisible(index);
+    m_pManager->SetFocus(row);
+}
+
 bool CListUI::SelectItem(int index, bool takeFocus, bool sendNotify)
 {
     if (index == m_iCurSel)
@@ -407,20 +429,27 @@ void CListUI::DoEvent(TEventUI& event)
             return;
         switch (event.chKey) {
         case VK_UP:
-            SelectByKey(NextRow(KeyRow(), -1));
+            MoveByKey(NextRow(KeyRow(), -1));
             return;
         case VK_DOWN:
-            SelectByKey(NextRow(KeyRow(), 1));
+            MoveByKey(NextRow(KeyRow(), 1));
             return;
         case VK_HOME:
-            SelectByKey(NextRow(-1, 1));
+            MoveByKey(NextRow(-1, 1));
             return;
         case VK_END:
-            SelectByKey(NextRow(GetCount(), -1));
+            MoveByKey(NextRow(GetCount(), -1));
             return;
         case VK_RETURN:
-            if (m_iCurSel >= 0)
+        case VK_SPACE:
+            if (m_bArrowsMoveFocusOnly) {
+                // The row is chosen as a tap chooses it; the focus stays on it.
+                if (const int row = KeyRow(); row >= 0 && row != m_iCurSel)
+                    if (IListItemUI* item = ItemOf(GetItemAt(row)))
+                        (void)item->Select(true, true);
+            } else if (event.chKey == VK_RETURN && m_iCurSel >= 0) {
                 ActivateItem(m_iCurSel);
+            }
             return;
         default:
             // Other keys are the list's holders' (Escape closes what the list lies in).
@@ -581,7 +610,7 @@ void CListContainerElementUI::DoEvent(TEventUI& event)
         TrackHot(event, m_uButtonState);
         return;
     case UIEVENT_KEYDOWN:
-        if (event.chKey == VK_RETURN && IsEnabled()) {
+        if (event.chKey == VK_RETURN && IsEnabled() && !(list && list->ArrowsMoveFocusOnly())) {
             Activate();
             return;
         }

@@ -90,6 +90,10 @@ public:
     [[nodiscard]] int KeyRow() const;
     // Selects the row as the arrow keys do, and puts the focus on it.
     void SelectByKey(int index);
+    // A list whose choice asks for something (the rows' own Select): the arrow keys only move the
+    // focus among the rows, and Return or space chooses the row that has it, as a tap does.
+    void SetArrowsMoveFocusOnly(bool only) { m_bArrowsMoveFocusOnly = only; }
+    [[nodiscard]] bool ArrowsMoveFocusOnly() const { return m_bArrowsMoveFocusOnly; }
     // Scrolls so that the row is fully visible.
     void EnsureVisible(int index);
     // Notifies "itemactivate" for a row.
@@ -175,12 +179,18 @@ private:
     // Stops the glide and raises the end of its movement.
     void EndGlide();
     void Reindex(int from);
+    // The row the arrows move from: the focused one where they only move the focus, else the
+    // selection.
+    [[nodiscard]] int KeyRow() const;
+    // Selects the row, or only focuses it where the arrows only move the focus.
+    void MoveByKey(int index);
     void ContentChanged();
 
     TListInfoUI m_ListInfo;
     int m_iCurSel = -1;
     IListCallbackUI* m_pCallback = nullptr;
     bool m_bTouchMode = false;
+    bool m_bArrowsMoveFocusOnly = false;
     bool m_bContentChanged = false;
     bool m_bPressed = false;
     bool m_bDragged = false;

@@ -137,6 +137,7 @@ KeyChecks::Focus KeyChecks::FocusNow()
     for (DuiLib::CPaintManagerUI* window : VisibleWindows()) {
         if (DuiLib::CControlUI* focused = window->GetFocus(); focused && Shown(focused)) {
             focus.control = focused;
+            focus.id = focused->GetName();
             focus.name = std::wstring(GetAccessibleNameOfControl(focused));
             focus.enabled = focused->IsEnabled();
             focus.text = focused->GetText();
@@ -231,9 +232,10 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
     m_tabbedTo = tab && !shifted ? now.control : nullptr;
 
     // What changed of the focus was told.
-    if (now.control && now.control != m_before.control && !Told(QAccEvent::Kind::Focus))
+    const bool sameControl = now.control == m_before.control && now.id == m_before.id;
+    if (now.control && !sameControl && !Told(QAccEvent::Kind::Focus))
         return "the focus moved to " + ControlName(now.control) + " and no focus event told readers";
-    if (now.control && now.control == m_before.control) {
+    if (now.control && sameControl) {
         if (now.enabled != m_before.enabled && !Told(QAccEvent::Kind::StateChanged))
             return ControlName(now.control) + " has the focus and became " + (now.enabled ? "enabled" : "disabled") +
                    " with no state event";

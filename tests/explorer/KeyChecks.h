@@ -27,6 +27,9 @@ public:
 private:
     struct Focus {
         DuiLib::CControlUI* control = nullptr;
+        // The control's own name: one built later at the same address (a page built anew) is
+        // another control when named otherwise.
+        std::wstring id;
         std::wstring name;
         bool enabled = false;
         std::wstring text;

@@ -118,6 +118,7 @@ void CommonDialog::OnNotification(QBTNotificationId id, int a, int b)
 void CommonDialog::HideAllParts()
 {
     m_keyboardPage = kbd::OnScreenKeyboard::Page::Letters;
+    m_escapePressesSingleButton = false;
     for (DuiLib::CControlUI* part :
          {static_cast<DuiLib::CControlUI*>(m_pTitle), static_cast<DuiLib::CControlUI*>(m_pSubTitle),
           static_cast<DuiLib::CControlUI*>(m_pMessage), static_cast<DuiLib::CControlUI*>(m_pErrorTips),
@@ -526,6 +527,14 @@ bool CommonDialog::OnEditNotify(DuiLib::TNotifyUI* msg)
     }
     ClickDefaultButton(msg);
     return true;
+}
+
+bool CommonDialog::OnEscape()
+{
+    if (!m_escapePressesSingleButton || !IsVisible() || !m_pSingleButton || !IsShown(m_pOneButtonPanel) ||
+        !IsShown(m_pSingleButton) || !m_pSingleButton->IsOwnEnabled())
+        return false;
+    return m_pSingleButton->Activate();
 }
 
 void CommonDialog::ClickDefaultButton(DuiLib::TNotifyUI* msg)

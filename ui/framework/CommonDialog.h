@@ -77,6 +77,11 @@ public:
     // The page the on-screen keyboard opens on for the dialog's boxes: digits for a passcode of
     // digits. Letters until a builder says otherwise; HideAllParts returns to letters.
     void SetKeyboardPage(kbd::OnScreenKeyboard::Page page) { m_keyboardPage = page; }
+    // A notice whose one button only closes it: Escape presses that button. HideAllParts turns it
+    // off again.
+    void SetEscapePressesSingleButton(bool presses) { m_escapePressesSingleButton = presses; }
+    // Escape on the dialog: true when it pressed the button.
+    bool OnEscape();
     [[nodiscard]] kbd::OnScreenKeyboard::Page GetKeyboardPage() const { return m_keyboardPage; }
 
     // Builders may change the ratios before the dialog is shown.
@@ -142,6 +147,7 @@ private:
     int m_minHeight = 0;
     int m_heightRatio = kDefaultHeightRatio;
     kbd::OnScreenKeyboard::Page m_keyboardPage = kbd::OnScreenKeyboard::Page::Letters;
+    bool m_escapePressesSingleButton = false;
     int m_widthRatio = kDefaultWidthRatio;
     MaxCharHelper m_maxCharHelper;
 };

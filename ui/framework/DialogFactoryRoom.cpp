@@ -256,6 +256,7 @@ void DialogFactory::InitInfoNoticeDialog(CommonDialog& dialog, const Bsx::CStrin
         dialog.m_pMessage->SetFont(17);
     dialog.SetMessagePadding({10, 10, 10, 10});
     ShowSingleButton(dialog, GetOkText(), &DialogFactory::OnNotify_InfoNoticeDialogSingleButtonClick);
+    dialog.SetEscapePressesSingleButton(true);
     if (dialog.m_pSingleButton) {
         dialog.m_pSingleButton->SetFont(16);
         dialog.m_pSingleButton->SetTextColor(0xFF5AC8FA);

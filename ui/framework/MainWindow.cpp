@@ -16,6 +16,7 @@
 #include "msaa/QAcc.h"
 #include "reslib/reslib.h"
 #include "strings/StringIds.h"
+#include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/FrameworkServices.h"
@@ -337,6 +338,13 @@ void MainWindow::KillOwnTimer(uintptr_t& timer)
     if (timer)
         KillTimer(timer);
     timer = 0;
+}
+
+void MainWindow::OnDialogCancel()
+{
+    DialogFactory* dialogs = DialogFactory::GetInstance();
+    if (CommonDialog* dialog = dialogs->GetCommonDialog(dialogs->GetCurrentDialogType()))
+        (void)dialog->OnEscape();
 }
 
 void MainWindow::OnTimer(uintptr_t id)

@@ -89,6 +89,8 @@ public:
 
 protected:
     void OnTimer(uintptr_t id) override;
+    // Escape: the dialog on top that closes by its one button closes as that button does.
+    void OnDialogCancel() override;
 
 private:
     MainWindow();

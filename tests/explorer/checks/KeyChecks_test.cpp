@@ -192,6 +192,21 @@ public:
         return said.empty() ? Keys({Key(VK_SPACE)}, plant ? LoseTheEvents : nullptr) : said;
     }
 
+    // Space puts the focus on a control built where the focused one was (the same address, a name
+    // and text of its own, as a page built anew): a move of the focus, told by its event.
+    std::string FocusOnAControlBuiltInThePlaceOfAnother(bool plant)
+    {
+        DuiLib::CControlUI* button = PutAfterTheFocus(new DuiLib::CButtonUI, L"");
+        button->SetText(L"Cancel");
+        On(button, DuiLib::UIEVENT_KEYDOWN, VK_SPACE, [button] {
+            button->SetName(L"Planted_Settings_Button");
+            button->SetText(L"Settings");
+            QAccNotifyFocus(button->GetAccProxyObject());
+        });
+        std::string said = Keys({Tab()});
+        return said.empty() ? Keys({Key(VK_SPACE)}, plant ? LoseTheEvents : nullptr) : said;
+    }
+
     // An arrow moves the focused slider, and readers are not told.
     std::string ValueChangeUntold(bool plant)
     {
@@ -456,6 +471,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "has the focus and became enabled with no state event"},
         PlantedFault{"TextChangeUntold", &KeyWalkChecks::TextChangeUntold,
                      "has the focus and its text changed with no event"},
+        PlantedFault{"FocusOnAControlBuiltInThePlaceOfAnother", &KeyWalkChecks::FocusOnAControlBuiltInThePlaceOfAnother,
+                     "and no focus event told readers"},
         PlantedFault{"ChosenRowMovedAway", &KeyWalkChecks::ChosenRowMovedAway,
                      "has the focus and the chosen row of Planted_1 went from 0 to 1 with no event"},
         PlantedFault{"ChosenRowUntoldOnTheList", &KeyWalkChecks::ChosenRowUntoldOnTheList,

@@ -1,5 +1,6 @@
 #include "CallsAppFixture.h"
 #include "core/QBTNotificationIds.h"
+#include "duilib/UIAccessibility.h"
 
 #include <filesystem>
 #include <fstream>
@@ -161,6 +162,8 @@ TEST_F(InCallTest, CallOutConnectKeysMuteVolumeAndHangUp)
     Settle();
     EXPECT_EQ(Room().SentTones(), (std::vector<std::string>{"1", "2", "#"}));
     EXPECT_EQ(Text(L"InCall_InputNumber_Edit"), L" 1 2 #");
+    EXPECT_EQ(Find(L"InCall_InputNumber_Edit")->GetAccProxyObject()->GetAccName(), qbt_test::TableText(2267))
+        << "a reader hears the tones' line by its name";
     EXPECT_EQ(Text(L"InCall_KeypadPhone_Label"), L"+44 20 7946 0958");
     SavePicture("calls_incall_keypad");
     ASSERT_TRUE(Tap(L"InCall_Hide_Button"));

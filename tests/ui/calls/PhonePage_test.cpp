@@ -13,7 +13,9 @@
 #include "duilib/UIAccessibility.h"
 #include "platform/qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "support/LogCapture.h"
+#include "support/TestResources.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageController.h"
@@ -260,6 +262,9 @@ TEST_F(ManyCountriesTest, AWideNameChangesEveryRowsFontAndWrapsAndTheCodeStandsB
     EXPECT_TRUE(looked);
     EXPECT_EQ(std::wstring(phone->GetCountry().first), L"JP");
     EXPECT_EQ(Find(L"Phone_Country_Button")->GetText(), L"+81");
+    EXPECT_EQ(Find(L"Phone_Country_Button")->GetAccProxyObject()->GetAccName(),
+              qbt_test::TableText(str::kCountryOrRegion) + L", Japan, +81")
+        << "a reader hears the country chosen";
     SavePicture("calls_phone_japan");
 }
 

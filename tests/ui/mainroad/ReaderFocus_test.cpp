@@ -385,4 +385,18 @@ TEST_F(ReaderFocusTest, WithoutAReaderTheFocusIsLeftAlone)
     EXPECT_EQ(Focused(), nullptr) << "a declined invitation leaves the focus to nobody, as before";
 }
 
+// A notice with one button closes on Escape as that button does.
+TEST_F(ReaderFocusTest, EscapeClosesANoticeAsItsOneButtonDoes)
+{
+    StartAReader();
+    RunPumps(20);
+    DialogFactory::GetInstance()->ShowDialog(DialogInfoNotice, {.force = true}, {});
+    Settle();
+    ASSERT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogInfoNotice));
+    PressKey(VK_ESCAPE);
+    RunPumps(5);
+    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogInfoNotice));
+    EXPECT_NE(Focused(), nullptr) << "the focus goes back to the page";
+}
+
 } // namespace

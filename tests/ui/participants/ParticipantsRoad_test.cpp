@@ -4,6 +4,7 @@
 // gives the meeting page its panel back.
 #include "PeopleFixture.h"
 #include "core/QBTNotificationIds.h"
+#include "duilib/UIAccessibility.h"
 #include "support/LogCapture.h"
 #include "support/TestResources.h"
 
@@ -73,6 +74,8 @@ TEST_F(ParticipantsRoad, HostOpensTheListAndMutesAParticipant)
     EXPECT_FALSE(PanelEnabled());
     // The host sees every participant, the waiting one counted.
     EXPECT_EQ(Find(L"InMeeting_Participants_Title_Label")->GetText(), qbt_test::TableText(2384, 6));
+    EXPECT_EQ(Find(L"InMeeting_Participants_List")->GetAccProxyObject()->GetAccName(), qbt_test::TableText(2383))
+        << "a reader hears the list's name";
     EXPECT_NE(Find(L"InMeeting_Participants_MuteAll_Button"), nullptr);
     EXPECT_NE(Find(L"InMeeting_Participants_More_Button"), nullptr);
     SavePicture("participants_host");

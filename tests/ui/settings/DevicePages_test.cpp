@@ -11,8 +11,10 @@
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
+#include "duilib/UIAccessibility.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "strings/StringIds.h"
+#include "support/TestResources.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
@@ -212,6 +214,9 @@ TEST_F(DevicePagesTest, RenamingACameraByLongPressReachesTheRoom)
     SetLocked(false);
     Store()->audioDeviceInfo.controlCameras.clear();
     auto* camera = Host(new SettingsCameraPage(PaintManager(), Callback()));
+    // The heading the pane puts the focus on is spoken.
+    EXPECT_EQ(camera->FindSubControl(L"SettingsCameraPage_Layout")->GetAccProxyObject()->GetAccName(),
+              qbt_test::TableText(str::kSource));
     SettingsDeviceItem* row = camera->GetRows()[1];
     // A finger held on the row for 600 ms through the window's touch input.
     ASSERT_TRUE(HoldOn(row, 600));

@@ -522,6 +522,36 @@ TEST_F(DisplaySourcesTwoScreensTest, TwoScreensChooseDirectly)
     EXPECT_TRUE(Screen(1)->GetSourceRow(0)->IsSelected()) << "the chosen source is marked";
 }
 
+// By keys: the arrows move the focus over a screen's sources and ask the room nothing; Return or
+// space chooses the source that has the focus, as a tap does.
+TEST_F(DisplaySourcesTwoScreensTest, ArrowsMoveTheFocusAndReturnChooses)
+{
+    ASSERT_TRUE(JoinMeeting());
+    ASSERT_TRUE(OpenByTouch());
+    SelectDisplayScreenItem* screen = Screen(1);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(Selected(screen), L"Lee Tanaka");
+    DuiLib::CPaintManagerUI* manager = screen->GetSourceRow(2)->GetManager();
+    manager->SetFocus(screen->GetSourceRow(2));
+    Room().ClearCalls();
+    PressKey(VK_UP);
+    PressKey(VK_UP);
+    EXPECT_EQ(manager->GetFocus(), screen->GetSourceRow(0)) << "the arrows move the focus";
+    EXPECT_EQ(CallsStartingWith("SelectScreenShareSource"), 0) << CallList();
+    EXPECT_EQ(Selected(screen), L"Lee Tanaka") << "the arrows choose nothing";
+    PressKey(VK_RETURN);
+    RunPumps(20);
+    EXPECT_EQ(CallsStartingWith("SelectScreenShareSource(1, 4096, false)"), 1) << CallList();
+    EXPECT_EQ(Selected(screen), L"Dana Reyes");
+    EXPECT_EQ(manager->GetFocus(), screen->GetSourceRow(0)) << "the focus stays on the chosen source";
+    PressKey(VK_DOWN);
+    Room().ClearCalls();
+    PressKey(VK_SPACE);
+    RunPumps(20);
+    EXPECT_EQ(CallsStartingWith("SelectScreenShareSource(1, 6144, false)"), 1) << CallList();
+    EXPECT_EQ(Selected(screen), L"Sam Okafor");
+}
+
 // The same in German (the dialog's own texts).
 TEST_F(DisplaySourcesTwoScreensTest, TwoScreensInGerman)
 {

@@ -7,10 +7,13 @@
 
 #include <map>
 
+#include "bsx/BsxString.h"
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTController.h"
+#include "duilib/UIAccessibility.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "services/history/QBTRecentJoin.h"
+#include "strings/StringIds.h"
 #include "support/TestResources.h"
 #include "support/TextFit.h"
 #include "ui/framework/DialogFactory.h"
@@ -444,6 +447,12 @@ TEST_F(PhonePageTest, RowsOfThePbxDetail)
     EXPECT_EQ(TextOf(L"Settings_Phone_Local_Dialing_Value_Label"), L"(US) +1");
     EXPECT_EQ(TextOf(L"Settings_Phone_Area_Code_Value_Label"), L"555");
     EXPECT_EQ(TextOf(L"Settings_Phone_Caller_ID_Value_Label"), L"Boardroom Level 3");
+    // The row the pane puts the focus on, and each row a reader lands on, says what it shows.
+    DuiLib::CControlUI* focus = Page()->GetManager()->GetFocus();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_FALSE(focus->GetAccProxyObject()->GetAccName().empty()) << Bsx::WideToUtf8(focus->GetName());
+    EXPECT_EQ(Page()->GetRow(SettingsPhonePage::RowCompanyNumber)->GetAccProxyObject()->GetAccName(),
+              qbt_test::TableText(str::kCompanyNumber) + L", +1 555 0100 #123");
     SavePicture("settings_phone_full");
 
     struct Case {
@@ -458,6 +467,9 @@ TEST_F(PhonePageTest, RowsOfThePbxDetail)
         EXPECT_EQ(Page()->GetRow(SettingsPhonePage::RowDirectNumbers)->GetFixedHeight(), c.height) << c.count;
     }
     EXPECT_EQ(TextOf(L"Settings_Phone_Company_Number_Value_Label"), L"+1 555 0100 #9");
+    EXPECT_EQ(Page()->GetRow(SettingsPhonePage::RowCompanyNumber)->GetAccProxyObject()->GetAccName(),
+              qbt_test::TableText(str::kCompanyNumber) + L", +1 555 0100 #9")
+        << "the name follows the value";
     EXPECT_FALSE(Page()->GetRow(SettingsPhonePage::RowLocalDialing)->IsVisible());
     EXPECT_FALSE(Page()->GetRow(SettingsPhonePage::RowAreaCode)->IsVisible());
 

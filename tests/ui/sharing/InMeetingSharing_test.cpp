@@ -10,6 +10,7 @@
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
+#include "duilib/UIAccessibility.h"
 #include "keyboard/OnScreenKeyboard.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "qbt_sdk/sim/SimRoomService.h"
@@ -215,6 +216,7 @@ TEST_F(InMeetingSharingTest, ShareDialogSharesACameraAndStops)
     auto* list = dynamic_cast<DuiLib::CListUI*>(Find(L"ShareInMeeting_Camera_List"));
     ASSERT_NE(list, nullptr);
     ASSERT_GE(list->GetCount(), 2);
+    EXPECT_EQ(list->GetAccProxyObject()->GetAccName(), qbt_test::TableText(2061)) << "a reader hears the list's name";
     // The second camera is tapped.
     auto* second = dynamic_cast<ShareInMeetingCameraItem*>(list->GetItemAt(1));
     ASSERT_NE(second, nullptr);
@@ -760,10 +762,11 @@ TEST_F(InMeetingSharingTest, MeetingInformationCountriesAndMoreNumbers)
     EXPECT_EQ(info->GetSelectedCountry().text0, "US");
     EXPECT_EQ(info->GetDialNumbers().size(), 6u);
     EXPECT_EQ(info->GetTollFreeNumbers().size(), 1u) << "the eighth number is the more window's";
-    // A reader hears each list by its caption.
-    for (const wchar_t* list :
-         {L"MeetingInformation_JoinByPhone_DialNumber_List", L"MeetingInformation_JoinByPhone_TollFreeNumber_List"})
-        EXPECT_FALSE(Find(list)->GetAccProxyObject()->GetAccName().empty()) << Bsx::WideToUtf8(list);
+    // A reader hears which numbers each list holds.
+    EXPECT_EQ(Find(L"MeetingInformation_JoinByPhone_DialNumber_List")->GetAccProxyObject()->GetAccName(),
+              qbt_test::TableText(2128));
+    EXPECT_EQ(Find(L"MeetingInformation_JoinByPhone_TollFreeNumber_List")->GetAccProxyObject()->GetAccName(),
+              qbt_test::TableText(2578));
     EXPECT_NE(info->GetFlagImage().find(L"us.png"), std::wstring::npos);
     EXPECT_FALSE(Shown(L"MeetingInfo_JoinByLabtop_MeetingPassword_Layout"));
     ASSERT_EQ(info->GetMoreNumbers().size(), 1u) << "eight numbers without a passcode: the eighth is more";

@@ -14,6 +14,7 @@
 #include "phonenumber/PhoneNumberFormatter.h"
 #include "reslib/reslib.h"
 #include "strings/StringIds.h"
+#include "ui/framework/PageKit.h"
 
 const phonenumber::FormatterModule* PhoneFormatterModule();
 
@@ -116,6 +117,16 @@ void Phone::ApplyCountry()
         const Bsx::CStringT id = m_country.first.IsEmpty() ? QBTUtils::GetSystemCountryCode() : m_country.first;
         m_countryButton->SetNormalImage(CountryImageAttribute(id));
         m_countryButton->SetText(m_country.second);
+        // The button shows a flag and a code: a reader hears the country by its name, and of each
+        // change.
+        std::wstring country;
+        for (const CallInNumber& entry : QBTAppData::GetInstance()->GetCallInNumberList())
+            if (id.CompareNoCase(Bsx::Utf8ToWide(entry.text0).c_str()) == 0) {
+                country = Bsx::Utf8ToWide(entry.text1);
+                break;
+            }
+        m_countryButton->SetAccessibleName(page_kit::SpokenName(
+            {std::wstring(LoadStringFromRes(str::kCountryOrRegion)), country, std::wstring(m_country.second)}));
     }
     const phonenumber::FormatterModule* module = PhoneFormatterModule();
     if (!module || !module->ResetFormatter)

@@ -103,6 +103,9 @@ void InCall::DoInit()
     m_keypadPhone = Find<DuiLib::CLabelUI>(L"InCall_KeypadPhone_Label");
     m_callTime = Find<DuiLib::CLabelUI>(L"InCall_CallTime_Label");
     m_input = Find<DuiLib::CEditUI>(L"InCall_InputNumber_Edit");
+    // The line of tones sent has no prompt: a reader hears it as the key pad's.
+    if (m_input)
+        m_input->SetAccessibleName(LoadStringFromRes(str::kKeypad));
     m_hideButton = Find<DuiLib::CButtonUI>(L"InCall_Hide_Button");
     m_startMeeting = Find<DuiLib::CButtonUI>(L"InCall_StartMeeting_Button");
 

@@ -76,6 +76,9 @@ SelectDisplayScreenItem::SelectDisplayScreenItem(SelectDisplayDialog* owner, Dui
     page_kit::BuildLayout(this, kLayoutId, callback, paintManager);
     m_indexLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"TV_Idx_Label");
     m_list = page_kit::Find<DuiLib::CListUI>(this, L"SourceList");
+    // A choice asks the room: the arrows only move the focus, Return or space chooses as a tap.
+    if (m_list)
+        m_list->SetArrowsMoveFocusOnly(true);
     m_reason = page_kit::Find<DuiLib::CLabelUI>(this, L"Reason_Label");
     if (m_reason)
         m_reason->SetText(LoadStringFromRes(str::kThisScreenCantShowSharedContent));
@@ -143,6 +146,12 @@ void SelectDisplayScreenItem::UpdateFromPinSlot(const DisplaySlot& slot, int scr
     }
     m_list->SetVisible(true);
     m_reason->SetVisible(false);
+    // A source row with the focus (a choice by keys) keeps it through the rebuild.
+    std::optional<int32_t> focused;
+    if (DuiLib::CControlUI* focus = GetManager() ? GetManager()->GetFocus() : nullptr;
+        focus && focus->GetParent() == m_list)
+        if (auto* row = dynamic_cast<ShareContentItem*>(focus))
+            focused = row->GetSourceId();
     m_list->RemoveAll();
     const std::vector<int32_t> sources = QBTAppData::GetInstance()->GetShareSourceList();
     const int limit = m_owner && m_owner->IsContentOnlyOptionShown() ? kRowsWithOption : kRowsWithoutOption;
@@ -183,6 +192,8 @@ void SelectDisplayScreenItem::UpdateFromPinSlot(const DisplaySlot& slot, int scr
             pinned->Select(true);
         pinned->SetSelectingQuietly(false);
     }
+    if (ShareContentItem* row = focused ? FindSourceRow(*focused) : nullptr)
+        row->SetFocus();
 }
 
 void SelectDisplayScreenItem::OnSourceItemSelected(ShareContentItem* item)

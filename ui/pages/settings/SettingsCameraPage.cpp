@@ -81,6 +81,9 @@ void SettingsCameraPage::DoInit()
     m_focus = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsCameraPage_Layout");
     if (m_heading)
         m_heading->SetText(LoadStringFromRes(str::kSource));
+    // The pane puts the focus on its heading: a reader hears it.
+    if (m_focus)
+        m_focus->SetAccessibleName(LoadStringFromRes(str::kSource));
     if (m_footer)
         m_footer->SetText(LoadStringFromRes(str::kTouchAndHoldACameraTo));
 }

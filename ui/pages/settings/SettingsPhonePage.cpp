@@ -101,9 +101,7 @@ void SettingsPhonePage::DoInit()
         for (int i = 0; i < m_content->GetCount(); ++i)
             (void)m_content->AttachControl(m_content->GetItemAt(i));
     }
-    UpdateDirectNumbers();
-    UpdatePbxValues();
-    UpdateCallerId();
+    Refresh();
     RegisterNotifications();
 }
 
@@ -112,9 +110,7 @@ void SettingsPhonePage::SetVisible(bool visible)
     DuiLib::CContainerUI::SetVisible(visible);
     if (!visible)
         return;
-    UpdateDirectNumbers();
-    UpdatePbxValues();
-    UpdateCallerId();
+    Refresh();
     if (m_content && m_content->GetCount() > 1)
         for (int i = 1; i < m_content->GetCount(); ++i)
             if (DuiLib::CControlUI* row = m_content->GetItemAt(i); row && row->IsVisible()) {
@@ -132,9 +128,18 @@ void SettingsPhonePage::OnNotification(QBTNotificationId id, int, int)
 {
     if (id != QBTNotificationId::SipServiceUpdated)
         return;
+    Refresh();
+}
+
+void SettingsPhonePage::Refresh()
+{
     UpdateDirectNumbers();
     UpdatePbxValues();
     UpdateCallerId();
+    // A row that takes the focus is spoken by what it shows: its name and its value.
+    for (int i = 1; m_content && i < m_content->GetCount(); ++i)
+        if (DuiLib::CControlUI* row = m_content->GetItemAt(i))
+            row->SetAccessibleName(DuiLib::TextsShownIn(row));
 }
 
 DuiLib::CControlUI* SettingsPhonePage::GetRow(int position) const

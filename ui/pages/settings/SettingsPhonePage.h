@@ -58,6 +58,8 @@ public:
     [[nodiscard]] DuiLib::CControlUI* GetRow(int position) const;
 
 private:
+    // The rows' values from the room, and the names they are spoken by.
+    void Refresh();
     void ShowRow(int position, bool show);
 
     DuiLib::CContainerUI* m_content = nullptr;

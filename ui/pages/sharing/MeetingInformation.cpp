@@ -89,7 +89,7 @@ void MeetingInformation::DoInit()
             button->OnNotify += DuiLib::MakeDelegate(this, &MeetingInformation::OnButtonClicked);
     m_dialList = page_kit::Find<DuiLib::CListUI>(this, L"MeetingInformation_JoinByPhone_DialNumber_List");
     m_tollFreeList = page_kit::Find<DuiLib::CListUI>(this, L"MeetingInformation_JoinByPhone_TollFreeNumber_List");
-    // A reader hears each list of numbers by the caption beside it.
+    // A reader that lands on a list of numbers hears which numbers they are.
     sharing::SetAccOf(m_dialList, str::kDial);
     sharing::SetAccOf(m_tollFreeList, str::kTollFree);
     Refresh();

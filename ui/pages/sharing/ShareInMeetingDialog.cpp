@@ -78,6 +78,8 @@ void ShareInMeetingDialog::DoInit()
     m_ipadPanel = FindSubControl(L"ShareInMeeting_IPad_ShareContent_Layout");
     m_cameraPanel = FindSubControl(L"ShareInMeeting_Camera_Layout");
     m_cameraList = page_kit::Find<DuiLib::CListUI>(this, L"ShareInMeeting_Camera_List");
+    // A reader that lands on the cameras hears what they are.
+    sharing::SetAccOf(m_cameraList, str::kCamera);
     m_cameraControlLayout = FindSubControl(L"ShareInMeeting_Camera_Control_Layout");
     m_cameraControlButton = FindSubControl(L"ShareInMeeting_Camera_Control_Button");
     m_stopLayout = FindSubControl(L"ShareInMeeting_StopShare_Layout");

@@ -112,6 +112,9 @@ void InMeetingParticipants::DoInit()
     m_mainPanel = page_kit::Find<DuiLib::CContainerUI>(this, L"InMeetingParticipants_Main_Panel");
     m_title = page_kit::Find<DuiLib::CLabelUI>(this, L"InMeeting_Participants_Title_Label");
     m_list = page_kit::Find<DuiLib::CListUI>(this, L"InMeeting_Participants_List");
+    // A reader that lands on the list hears whose rows it holds.
+    if (m_list)
+        m_list->SetAccessibleName(LoadStringFromRes(str::kParticipants));
     m_done = page_kit::Find<DuiLib::CButtonUI>(this, L"InMeeting_Participants_Done_Button");
     m_more = page_kit::Find<DuiLib::CButtonUI>(this, L"InMeeting_Participants_More_Button");
     m_muteAll = page_kit::Find<DuiLib::CButtonUI>(this, L"InMeeting_Participants_MuteAll_Button");
