@@ -170,11 +170,12 @@ int CListUI::NextRow(int from, int step) const
 
 int CListUI::KeyRow() const
 {
-    // Arrows go on from the row that has the focus (Tab may have put it on one not chosen).
-    CControlUI* focus = m_pManager ? m_pManager->GetFocus() : nullptr;
-    for (int i = 0; focus && i < GetCount(); ++i)
-        if (GetItemAt(i) == focus)
-            return i;
+    // Arrows go on from the row that holds the focus (Tab may have put it on one not chosen, and
+    // where the arrows only move the focus, the focus and the choice part).
+    if (m_pManager)
+        for (CControlUI* c = m_pManager->GetFocus(); c; c = c->GetParent())
+            if (c->GetParent() == this)
+                return GetItemIndex(c);
     return m_iCurSel;
 }
 
@@ -187,15 +188,6 @@ void CListUI::SelectByKey(int index)
     CControlUI* row = GetItemAt(index);
     if (row && m_iCurSel == index && row->IsVisible() && row->IsEnabled() && m_pManager)
         m_pManager->SetFocus(row);
-}
-
-int CListUI::KeyRow() const
-{
-    if (m_bArrowsMoveFocusOnly && m_pManager)
-        for (CControlUI* c = m_pManager->GetFocus(); c; c = c->GetParent())
-            if (c->GetParent() == this)
-                return GetItemIndex(c);
-    return m_iCurSel;
 }
 
 void CListUI::MoveByKey(int index)

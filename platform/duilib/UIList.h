@@ -86,7 +86,7 @@ public:
     bool SelectItem(int index, bool takeFocus = false, bool sendNotify = true) override;
     // The next row from index (step 1 down, -1 up) that shows and can be chosen; -1 when none.
     [[nodiscard]] int NextRow(int from, int step) const;
-    // The row arrows go on from: the focused row of this list, else the current one.
+    // The row arrows go on from: the row of this list that holds the focus, else the current one.
     [[nodiscard]] int KeyRow() const;
     // Selects the row as the arrow keys do, and puts the focus on it.
     void SelectByKey(int index);
@@ -179,9 +179,6 @@ private:
     // Stops the glide and raises the end of its movement.
     void EndGlide();
     void Reindex(int from);
-    // The row the arrows move from: the focused one where they only move the focus, else the
-    // selection.
-    [[nodiscard]] int KeyRow() const;
     // Selects the row, or only focuses it where the arrows only move the focus.
     void MoveByKey(int index);
     void ContentChanged();

@@ -390,12 +390,12 @@ TEST_F(ReaderFocusTest, EscapeClosesANoticeAsItsOneButtonDoes)
 {
     StartAReader();
     RunPumps(20);
-    DialogFactory::GetInstance()->ShowDialog(DialogInfoNotice, {.force = true}, {});
+    DialogFactory::GetInstance()->ShowDialog(DialogType::InfoNotice, {.force = true}, {});
     Settle();
-    ASSERT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogInfoNotice));
+    ASSERT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::InfoNotice));
     PressKey(VK_ESCAPE);
     RunPumps(5);
-    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogInfoNotice));
+    EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogType::InfoNotice));
     EXPECT_NE(Focused(), nullptr) << "the focus goes back to the page";
 }
 
