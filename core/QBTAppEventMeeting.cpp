@@ -311,11 +311,11 @@ void QBTAppEvent::onWaitingForHostNotification(bool waiting, int32_t kind)
         store->SetBoolValue(false, QBTKeyConstants::Key_WaitingForHostFreeShowing);
         return;
     }
-    if (kind == 0) {
+    if (static_cast<WaitingForHostKind>(kind) == WaitingForHostKind::WaitingForHost) {
         ui::ShowDialog(DialogWaitingForHost);
         store->SetIntValue(kTypeOrdinary, QBTKeyConstants::Key_QBTMeetingType);
         store->SetBoolValue(true, QBTKeyConstants::Key_WaitingForHost);
-    } else if (kind == 1) {
+    } else if (static_cast<WaitingForHostKind>(kind) == WaitingForHostKind::WaitingForHostFree) {
         ui::ShowDialog(DialogWaitingForHostFree);
         store->SetIntValue(kTypeOrdinary, QBTKeyConstants::Key_QBTMeetingType);
         store->SetBoolValue(true, QBTKeyConstants::Key_WaitingForHostFreeShowing);
@@ -461,7 +461,7 @@ void QBTAppEvent::onMessageEventNotification(int32_t messageEvent)
 {
     if (InPanelMode())
         return;
-    if (messageEvent == 1)
+    if (static_cast<MeetingMessageEvent>(messageEvent) == MeetingMessageEvent::VideoCannotStart)
         ui::ShowNormalTipDialog(kAppEventRoomTipSeconds, false,
                                 LoadStringFromRes(str::kYouCannotStartYourVideoBecause));
     Store()->SetIntValue(messageEvent, QBTKeyConstants::Key_QBTMessageEvent);

@@ -78,7 +78,7 @@ void SimRoomService::ClosePushChannel(int32_t code)
     m_pushUp = false;
     QueuePush("onPushNotificationClosed",
               [code](IPushNotificationConnectEvent& sink) { sink.onPushNotificationClosed(code); });
-    if (code == 3507) {
+    if (static_cast<PushCloseReason>(code) == PushCloseReason::OtherDeviceSignedIn) {
         // Another device took the room: its link to this controller goes too.
         CloseRoomConnection(code);
     }

@@ -195,8 +195,9 @@ void SimRoomService::QueueMeetingAnnounced()
 void SimRoomService::QueueMeetingRuns()
 {
     if (m_meeting.waitingRoom) {
-        QueueApp("onWaitingForHostNotification",
-                 [](IQBTAppEvent& sink) { sink.onWaitingForHostNotification(true, 0); });
+        QueueApp("onWaitingForHostNotification", [](IQBTAppEvent& sink) {
+            sink.onWaitingForHostNotification(true, ToInt(WaitingForHostKind::WaitingForHost));
+        });
         if (m_meeting.admitAfterSeconds > 0) {
             // The room waits until the host lets it in (checked at every pump).
             m_meetingPhase = SimMeetingPhase::InWaitingRoom;
@@ -204,8 +205,9 @@ void SimRoomService::QueueMeetingRuns()
             return;
         }
         // The host lets the room in at once.
-        QueueApp("onWaitingForHostNotification",
-                 [](IQBTAppEvent& sink) { sink.onWaitingForHostNotification(false, 0); });
+        QueueApp("onWaitingForHostNotification", [](IQBTAppEvent& sink) {
+            sink.onWaitingForHostNotification(false, ToInt(WaitingForHostKind::WaitingForHost));
+        });
     }
     QueueMeetingAdmitted();
 }
@@ -216,7 +218,9 @@ void SimRoomService::QueueDueAdmission()
         return;
     m_admitDueMs = -1;
     QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: the host admits the room from the waiting room";
-    QueueApp("onWaitingForHostNotification", [](IQBTAppEvent& sink) { sink.onWaitingForHostNotification(false, 0); });
+    QueueApp("onWaitingForHostNotification", [](IQBTAppEvent& sink) {
+        sink.onWaitingForHostNotification(false, ToInt(WaitingForHostKind::WaitingForHost));
+    });
     QueueMeetingAdmitted();
 }
 

@@ -513,10 +513,10 @@ private:
     bool m_displaySourcesSent{false};
     // Starts (or stops) the scenario's echo test; false when the scenario has none.
     bool RunEchoTest(bool stop);
-    void QueueEchoReport(int32_t status);
+    void QueueEchoReport(AudioEchoTestState status);
     void QueueDueEchoSteps();
-    std::deque<std::pair<int64_t, int32_t>> m_echoSteps; // (due ms, status)
-    std::vector<int32_t> m_screenOrder;                  // screen number by place
+    std::deque<std::pair<int64_t, AudioEchoTestState>> m_echoSteps; // (due ms, status)
+    std::vector<int32_t> m_screenOrder;                             // screen number by place
     bool m_displaysOn{false};
     std::vector<std::string> m_deviceSettingsCalls;
     AudioDeviceInfo m_deviceInfo;
