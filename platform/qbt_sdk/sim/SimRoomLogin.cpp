@@ -44,7 +44,7 @@ bool SimRoomService::AnswerScriptedSignIn()
         return false;
     }
     const int32_t result = results[m_signInResultIndex++];
-    if (result == kSignInSuccess) {
+    if (result == ToInt(WebSignInResult::SignedIn)) {
         return false;
     }
     QueueSignInFailure(result);
@@ -179,18 +179,18 @@ ServiceResult SimRoomService::OnPassLoginToken(const ServiceCall& call)
 
     // The room application signs itself in with the handed-over token, as the controller's own
     // refresh-token sign-in would, and reports the result through the presence events.
-    int32_t result = kSignInSuccess;
+    int32_t result = ToInt(WebSignInResult::SignedIn);
     const std::vector<int32_t>& scripted = m_scenario.login.signInResults;
     if (m_signInResultIndex < scripted.size()) {
         result = scripted[m_signInResultIndex++];
     }
     const SimRoom* room = FindRoomByAddress(roomEmail);
-    if (result == kSignInSuccess && !IsCurrentRefreshToken(token)) {
-        result = kSignInTokenRejected;
-    } else if (result == kSignInSuccess && room == nullptr) {
-        result = kSignInBadAddress;
+    if (result == ToInt(WebSignInResult::SignedIn) && !IsCurrentRefreshToken(token)) {
+        result = ToInt(WebSignInResult::TokenRejected);
+    } else if (result == ToInt(WebSignInResult::SignedIn) && room == nullptr) {
+        result = ToInt(WebSignInResult::BadAddress);
     }
-    if (result != kSignInSuccess) {
+    if (result != ToInt(WebSignInResult::SignedIn)) {
         QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: the room application's sign-in failed, result = " << result;
         QueueApp("myVexaPresenceLoginFailed", [result](IQBTAppEvent& sink) { sink.myVexaPresenceLoginFailed(result); });
         return {};

@@ -307,7 +307,7 @@ ServiceResult SimRoomService::OnLoginWithEmail(const ServiceCall& call)
     }
 
     if (!IsWellFormedEmail(email)) {
-        QueueSignInFailure(kSignInBadAddress);
+        QueueSignInFailure(ToInt(WebSignInResult::BadAddress));
         return {};
     }
     if (AnswerSetupAccountSignIn(email, password)) {
@@ -317,7 +317,7 @@ ServiceResult SimRoomService::OnLoginWithEmail(const ServiceCall& call)
     const bool passwordMatches =
         !m_scenario.accountPassword.empty() && SameSecret(password, m_scenario.accountPassword);
     if (!knownAccount || !passwordMatches) {
-        QueueSignInFailure(kSignInBadPassword);
+        QueueSignInFailure(ToInt(WebSignInResult::BadPassword));
         return {};
     }
 
@@ -345,17 +345,18 @@ ServiceResult SimRoomService::OnLoginWithRefreshToken(const ServiceCall& call)
     }
 
     if (!IsCurrentRefreshToken(token)) {
-        QueueSignInFailure(kSignInTokenRejected);
+        QueueSignInFailure(ToInt(WebSignInResult::TokenRejected));
         return {};
     }
     const SimRoom* room = FindRoomByAddress(roomEmail);
     if (room == nullptr) {
-        QueueSignInFailure(kSignInBadAddress);
+        QueueSignInFailure(ToInt(WebSignInResult::BadAddress));
         return {};
     }
     m_signedInRoom = room->address;
     const LoginInfo info = BuildLoginInfo(*room, IssueRefreshToken());
-    QueueSignInAfterCertificateCheck([info](IQBTAppWebEvent& sink) { sink.myWebLoginFinish(kSignInSuccess, &info); });
+    QueueSignInAfterCertificateCheck(
+        [info](IQBTAppWebEvent& sink) { sink.myWebLoginFinish(ToInt(WebSignInResult::SignedIn), &info); });
     return {};
 }
 

@@ -31,12 +31,6 @@
 
 namespace qbt_sdk::sim {
 
-// Result codes of the web sign-in that the simulated service answers with.
-inline constexpr int32_t kSignInSuccess = 0;
-inline constexpr int32_t kSignInBadAddress = 1001;    // empty or malformed e-mail, unknown room
-inline constexpr int32_t kSignInBadPassword = 1002;   // unknown account or wrong password
-inline constexpr int32_t kSignInTokenRejected = 1006; // unknown, replaced or withdrawn token
-
 // Reason of a failed room connection and of a room connection the room closed.
 inline constexpr int32_t kConnectUnreachable = 2;
 inline constexpr int32_t kConnectKeyRejected = 3;
