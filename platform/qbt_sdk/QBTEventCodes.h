@@ -109,6 +109,19 @@ enum class WebSignInResult : int32_t {
     RoomRefused = 100068000, // a dialog text of its own
 };
 
+// The answer to a room connection (myConnect) and why the room closed one (onCloseWithReason).
+// Any value but Connected is a failed attempt.
+enum class RoomConnectReason : int32_t {
+    Connected = 0,
+    Unreachable = 2, // no room application answers at the address, or it went away
+    KeyRejected = 3, // the room refused the controller's key
+};
+
+// The answer to the push channel's connection (onPushNotificationConnected); any other value failed.
+enum class PushConnectReason : int32_t {
+    Connected = 0,
+};
+
 // Why the service closed the push channel (onPushNotificationClosed). 3501 to 3506 all mean the
 // service closed it; 3508 and codes not here have no handling of their own.
 enum class PushCloseReason : int32_t {
