@@ -62,7 +62,8 @@ bool SimRoomService::AnswerScriptedConnectFailure()
     --m_connectFailuresLeft;
     m_connectedRoom = nullptr;
     m_roomVerified = false;
-    QueueConnect("myConnect", [](IQBTAppConnectQBEvent& sink) { sink.myConnect(kConnectUnreachable); });
+    QueueConnect("myConnect",
+                 [](IQBTAppConnectQBEvent& sink) { sink.myConnect(ToInt(RoomConnectReason::Unreachable)); });
     return true;
 }
 

@@ -290,7 +290,7 @@ void SimRoomService::LoseRoomDuringMeeting(int failedConnects)
 {
     m_meetingPhase = SimMeetingPhase::None;
     m_connectFailuresLeft = std::max(failedConnects, 0);
-    CloseRoomConnection(kConnectUnreachable);
+    CloseRoomConnection(ToInt(RoomConnectReason::Unreachable));
 }
 
 void SimRoomService::QueueMeetingExit(int32_t endForAll)

@@ -369,7 +369,7 @@ ServiceResult SimRoomService::OnStartConnectToRoom(const ServiceCall& call)
     }
     m_connectedRoom = FindRoomByAppAddress(address);
     m_roomVerified = false;
-    const int32_t reason = m_connectedRoom != nullptr ? 0 : kConnectUnreachable;
+    const int32_t reason = m_connectedRoom != nullptr ? 0 : ToInt(RoomConnectReason::Unreachable);
     QueueConnect("myConnect", [reason](IQBTAppConnectQBEvent& sink) { sink.myConnect(reason); });
     return {};
 }
@@ -384,16 +384,18 @@ ServiceResult SimRoomService::OnConnectToQB(const ServiceCall& call)
     if (room == nullptr || room != m_connectedRoom) {
         QBT_LOG(logging::LOG_WARNING) << "qbt_sdk sim: room description sent to " << address
                                       << ", which is not connected";
-        QueueConnect("onCloseWithReason",
-                     [](IQBTAppConnectQBEvent& sink) { sink.onCloseWithReason(kConnectUnreachable); });
+        QueueConnect("onCloseWithReason", [](IQBTAppConnectQBEvent& sink) {
+            sink.onCloseWithReason(ToInt(RoomConnectReason::Unreachable));
+        });
         return {};
     }
     const auto index = static_cast<std::size_t>(room - m_scenario.rooms.data());
     if (!SameSecret(key, m_roomKeys[index])) {
         QBT_LOG(logging::LOG_WARNING) << "qbt_sdk sim: room " << room->name << " rejected the room key";
         m_connectedRoom = nullptr;
-        QueueConnect("onCloseWithReason",
-                     [](IQBTAppConnectQBEvent& sink) { sink.onCloseWithReason(kConnectKeyRejected); });
+        QueueConnect("onCloseWithReason", [](IQBTAppConnectQBEvent& sink) {
+            sink.onCloseWithReason(ToInt(RoomConnectReason::KeyRejected));
+        });
         return {};
     }
 

@@ -31,10 +31,6 @@
 
 namespace qbt_sdk::sim {
 
-// Reason of a failed room connection and of a room connection the room closed.
-inline constexpr int32_t kConnectUnreachable = 2;
-inline constexpr int32_t kConnectKeyRejected = 3;
-
 class SimWebServer;
 
 class SimRoomService : public QBTAppServiceDispatcher {

@@ -327,7 +327,7 @@ TEST_F(SimRoomServiceTest, ConnectionFailures)
     service->StartConnectToRoom(L"10.9.9.9");
     PumpUntilIdle();
     ASSERT_NE(sink.Last("myConnect"), nullptr);
-    EXPECT_EQ(*sink.Last("myConnect")->Value<int32_t>(0), qbt_sdk::sim::kConnectUnreachable);
+    EXPECT_EQ(*sink.Last("myConnect")->Value<int32_t>(0), ToInt(RoomConnectReason::Unreachable));
 
     service->StartConnectToRoom(L"127.0.0.1");
     PumpUntilIdle();
@@ -335,7 +335,7 @@ TEST_F(SimRoomServiceTest, ConnectionFailures)
     service->ConnectToQB(1, L"127.0.0.1", L"Boardroom", L"wrong-key", 1, nullptr, {});
     PumpUntilIdle();
     EXPECT_EQ(sink.Names(), (std::vector<std::string>{"onCloseWithReason"}));
-    EXPECT_EQ(*sink.Events()[0].Value<int32_t>(0), qbt_sdk::sim::kConnectKeyRejected);
+    EXPECT_EQ(*sink.Events()[0].Value<int32_t>(0), ToInt(RoomConnectReason::KeyRejected));
 
     // Without a verified room the calendar has nothing to say.
     sink.Clear();
