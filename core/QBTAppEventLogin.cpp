@@ -246,7 +246,7 @@ void QBTAppEvent::myConnect(int32_t reason)
 {
     QBT_SINK_LOG << ", myConnect(), connect reason = " << reason << " ";
     QBTController* controller = Controller();
-    if (reason == 0) {
+    if (static_cast<RoomConnectReason>(reason) == RoomConnectReason::Connected) {
         m_connectFailureCount = 0;
         controller->SendDeviceInfo();
         SetCallState(QBTCallState::kRoomConnected);
@@ -326,7 +326,7 @@ void QBTAppEvent::onPushNotificationConnected(int32_t reason)
     QBT_SINK_LOG << " , onPushNotificationConnected reason = " << reason << " ";
     QBTController* controller = Controller();
     const Bsx::CStringT ip = QBTUtils::GetLocalIPAddress();
-    if (reason == 0) {
+    if (static_cast<PushConnectReason>(reason) == PushConnectReason::Connected) {
         QBT_SINK_LOG << " , succeed in connecting to VexaPresence, local IP address: : " << ip.c_str() << " ";
         if (!Store()->GetLoginInfo().panelOnly)
             return;

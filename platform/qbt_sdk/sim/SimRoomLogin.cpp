@@ -146,8 +146,9 @@ ServiceResult SimRoomService::OnPrepareReconnect(const ServiceCall&)
         return answer;
     }
     m_pushUp = true;
-    QueuePush("onPushNotificationConnected",
-              [](IPushNotificationConnectEvent& sink) { sink.onPushNotificationConnected(0); });
+    QueuePush("onPushNotificationConnected", [](IPushNotificationConnectEvent& sink) {
+        sink.onPushNotificationConnected(ToInt(PushConnectReason::Connected));
+    });
     const std::vector<int32_t>& closes = m_scenario.login.pushCloseCodes;
     if (m_pushCloseIndex < closes.size()) {
         ClosePushChannel(closes[m_pushCloseIndex++]);

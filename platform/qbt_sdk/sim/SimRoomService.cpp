@@ -369,7 +369,8 @@ ServiceResult SimRoomService::OnStartConnectToRoom(const ServiceCall& call)
     }
     m_connectedRoom = FindRoomByAppAddress(address);
     m_roomVerified = false;
-    const int32_t reason = m_connectedRoom != nullptr ? 0 : ToInt(RoomConnectReason::Unreachable);
+    const int32_t reason =
+        ToInt(m_connectedRoom != nullptr ? RoomConnectReason::Connected : RoomConnectReason::Unreachable);
     QueueConnect("myConnect", [reason](IQBTAppConnectQBEvent& sink) { sink.myConnect(reason); });
     return {};
 }
