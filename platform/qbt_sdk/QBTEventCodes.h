@@ -92,6 +92,12 @@ enum class LocalShareSource : int32_t {
     ContentCamera = 3, // only ever set by the program, when the user picks the content camera
 };
 
+// Whether the meeting's audio is up (MeetingAudioStatus::audioState).
+enum class MeetingAudioState : int32_t {
+    NoAudio = 0, // no audio yet: a mute choice waits for it
+    Connected = 1,
+};
+
 // The web sign-in's result (myWebLoginFinish). SignedIn carries the sign-in record; the others
 // are named by what the program does with them, and any code not here is a general failure.
 enum class WebSignInResult : int32_t {

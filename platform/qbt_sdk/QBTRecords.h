@@ -48,7 +48,7 @@ struct UltrasoundFormat {
 };
 
 struct MeetingAudioStatus {
-    int32_t audioState{0}; // 1 connected, 0 no audio yet
+    int32_t audioState{0}; // MeetingAudioState
     bool muted{false};
 };
 

@@ -16,7 +16,6 @@ namespace {
 constexpr int32_t kPageLimit = 50;
 constexpr int32_t kPhoneAudio = 2;
 constexpr int32_t kComputerAudio = 1;
-constexpr int32_t kAudioConnected = 1;
 constexpr int32_t kStartRefused = 1;
 constexpr int32_t kInvitationEnded = 3001;
 
@@ -132,7 +131,7 @@ ServiceResult SimRoomService::OnLaunchCallOutMeeting(const ServiceCall& call)
     // The meeting's audio comes up unmuted; mute requests are answered from now on.
     m_audioMuted = false;
     QueueApp("onUpdateMeetingAudioStatus", [](IQBTAppEvent& sink) {
-        sink.onUpdateMeetingAudioStatus(MeetingAudioStatus{kAudioConnected, false});
+        sink.onUpdateMeetingAudioStatus(MeetingAudioStatus{ToInt(MeetingAudioState::Connected), false});
     });
     const int32_t hostId = m_scenario.meetingParticipants > 1 ? m_participants[1].userId : 0;
     for (const std::string& request : m_scenario.hostRequests) {

@@ -23,7 +23,6 @@ constexpr int32_t kStatusInMeeting = 2;
 constexpr int32_t kTypeOrdinary = 0;
 constexpr int32_t kUnknownMeetingError = 3001;
 constexpr int32_t kSimRoomMeetingStartRefused = 1;
-constexpr int32_t kSimRoomMeetingAudioConnected = 1;
 constexpr int32_t kSimRoomMeetingLayoutGallery = 1;
 constexpr int32_t kSimRoomMeetingLayoutContentOnly = 4;
 constexpr int32_t kSimRoomRecordingAddressRefused = 1;
@@ -165,7 +164,7 @@ ServiceResult SimRoomService::OnMuteAudio(const ServiceCall& call)
     if ((m_meetingPhase != SimMeetingPhase::Running && !m_callOutMeetingRunning) || mute == nullptr)
         return {};
     m_audioMuted = *mute;
-    const MeetingAudioStatus status{kSimRoomMeetingAudioConnected, m_audioMuted};
+    const MeetingAudioStatus status{ToInt(MeetingAudioState::Connected), m_audioMuted};
     QueueApp("onUpdateMeetingAudioStatus", [status](IQBTAppEvent& sink) { sink.onUpdateMeetingAudioStatus(status); });
     // The room's own microphone follows the meeting's mute.
     const bool muted = m_audioMuted;
@@ -254,7 +253,7 @@ void SimRoomService::QueueMeetingAdmitted()
     QueueApp("onUpdateMyUserIdNotification",
              [ownUserId](IQBTAppEvent& sink) { sink.onUpdateMyUserIdNotification(true, ownUserId); });
     QueueApp("onUpdateMeetingAudioStatus", [](IQBTAppEvent& sink) {
-        sink.onUpdateMeetingAudioStatus(MeetingAudioStatus{kSimRoomMeetingAudioConnected, false});
+        sink.onUpdateMeetingAudioStatus(MeetingAudioStatus{ToInt(MeetingAudioState::Connected), false});
     });
     QueueApp("onUpdateMeetingVideoStatus", [](IQBTAppEvent& sink) {
         sink.onUpdateMeetingVideoStatus(MeetingVideoStatus{1, 0, 1});
