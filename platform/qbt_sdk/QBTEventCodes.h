@@ -98,6 +98,14 @@ enum class MeetingAudioState : int32_t {
     Connected = 1,
 };
 
+// What the scheduling panel may do with a booking (MeetingItem::reservationType). Any value but
+// these opens no end-booking dialog.
+enum class ReservationType : int32_t {
+    NotSet = -1,
+    DescribedOnly = 0, // the end-booking dialog names the organizer and offers no end
+    Endable = 1,       // the panel may end it; the panel's own bookings are sent with it
+};
+
 // The web sign-in's result (myWebLoginFinish). SignedIn carries the sign-in record; the others
 // are named by what the program does with them, and any code not here is a general failure.
 enum class WebSignInResult : int32_t {

@@ -345,7 +345,7 @@ struct MeetingItem {
     std::string creatorName;
     bool isPrivate{false};
     bool auxFlag{false};
-    int32_t reservationType{-1};
+    int32_t reservationType{ToInt(ReservationType::NotSet)};
     std::string auxText1;
     std::string auxText2;
     std::string checkInStatus;
