@@ -48,10 +48,20 @@ enum class SipCallStatus : int32_t {
     Calling = 15,
     Dialling = 20, // the room placed the call itself
     EndedFirst = 21,
+    Ended23 = 23,
+    Busy = 24, // the line is busy
     EndedLast = 25,
     Connecting = 26, // brings the SIP call page up
     InProgress = 28,
+    KeypadReady = 33, // the call's key pad may be used
 };
+
+// Whether a SIP call state ends the call (5, and 21 to 25).
+[[nodiscard]] constexpr bool EndsSipCall(int32_t status)
+{
+    const auto s = static_cast<SipCallStatus>(status);
+    return s == SipCallStatus::Ended || (s >= SipCallStatus::EndedFirst && s <= SipCallStatus::EndedLast);
+}
 
 // Why a SIP call ended (mySIPCallTerminatedNotification).
 enum class SipCallEndReason : int32_t {
@@ -235,3 +245,9 @@ enum class ThirdPartyProvider : int32_t {
     First = WebEx,
     Last = BlueJeans,
 };
+
+// Whether the program supports the booking's other meeting service.
+[[nodiscard]] constexpr bool IsSupportedProvider(int32_t provider)
+{
+    return provider >= ToInt(ThirdPartyProvider::First) && provider <= ToInt(ThirdPartyProvider::Last);
+}

@@ -512,7 +512,8 @@ void SharingPage::OnNotification(QBTNotificationId id, int a, int)
         break;
     case QBTNotificationId::SipCallStatus: {
         const int32_t state = SipPhoneMgr::GetInstance()->lastSipCallStatus;
-        if (state == 5 || state == 21 || state == 23 || state == 25)
+        if (state == ToInt(SipCallStatus::Ended) || state == ToInt(SipCallStatus::EndedFirst) ||
+            state == ToInt(SipCallStatus::Ended23) || state == ToInt(SipCallStatus::EndedLast))
             UpdatePhoneButton();
         break;
     }
