@@ -102,6 +102,14 @@ enum class LocalShareSource : int32_t {
     ContentCamera = 3, // only ever set by the program, when the user picks the content camera
 };
 
+// The room's call status (myCallStatus), kept as the meeting status.
+enum class RoomCallStatus : int32_t {
+    Ended = 0, // follows the end of a meeting
+    Joining = 1,
+    InMeeting = 2,
+    SignedOut = 3,
+};
+
 // Whether the meeting's audio is up (MeetingAudioStatus::audioState).
 enum class MeetingAudioState : int32_t {
     NoAudio = 0, // no audio yet: a mute choice waits for it

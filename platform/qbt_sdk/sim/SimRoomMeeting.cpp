@@ -17,9 +17,6 @@ namespace qbt_sdk::sim {
 
 namespace {
 
-constexpr int32_t kStatusEnded = 0;
-constexpr int32_t kStatusJoining = 1;
-constexpr int32_t kStatusInMeeting = 2;
 constexpr int32_t kTypeOrdinary = 0;
 constexpr int32_t kUnknownMeetingError = 3001;
 constexpr int32_t kSimRoomMeetingStartRefused = 1;
@@ -89,7 +86,7 @@ ServiceResult SimRoomService::OnJoinMeeting(const ServiceCall& call)
             sink.onMeetingErrorNotification(kUnknownMeetingError,
                                             L"This meeting ID is not valid. Please check it and try again.");
         });
-        QueueApp("myCallStatus", [](IQBTAppEvent& sink) { sink.myCallStatus(kStatusEnded); });
+        QueueApp("myCallStatus", [](IQBTAppEvent& sink) { sink.myCallStatus(ToInt(RoomCallStatus::Ended)); });
         return {};
     }
     m_meeting = meeting;
@@ -153,7 +150,7 @@ ServiceResult SimRoomService::OnLeaveJoiningMeeting(const ServiceCall&)
         return {};
     m_meetingPhase = SimMeetingPhase::None;
     m_admitDueMs = -1;
-    QueueApp("myCallStatus", [](IQBTAppEvent& sink) { sink.myCallStatus(kStatusEnded); });
+    QueueApp("myCallStatus", [](IQBTAppEvent& sink) { sink.myCallStatus(ToInt(RoomCallStatus::Ended)); });
     return {};
 }
 
@@ -188,7 +185,7 @@ void SimRoomService::QueueMeetingAnnounced()
 {
     QueueApp("onGoingToBeInMeetingNotification",
              [](IQBTAppEvent& sink) { sink.onGoingToBeInMeetingNotification(kTypeOrdinary, false); });
-    QueueApp("myCallStatus", [](IQBTAppEvent& sink) { sink.myCallStatus(kStatusJoining); });
+    QueueApp("myCallStatus", [](IQBTAppEvent& sink) { sink.myCallStatus(ToInt(RoomCallStatus::Joining)); });
 }
 
 void SimRoomService::QueueMeetingRuns()
@@ -243,7 +240,7 @@ void SimRoomService::QueueMeetingAdmitted()
     info.meetingFlags[0] = RecordingAsksForAddress(m_meeting.meetingNumber) ? 1 : 0;
     ApplyPeopleMeetingInfo(info);
     ApplySharingMeetingInfo(info);
-    QueueApp("myCallStatus", [](IQBTAppEvent& sink) { sink.myCallStatus(kStatusInMeeting); });
+    QueueApp("myCallStatus", [](IQBTAppEvent& sink) { sink.myCallStatus(ToInt(RoomCallStatus::InMeeting)); });
     QueueApp("myUpdateMeetingInfo", [info](IQBTAppEvent& sink) { sink.myUpdateMeetingInfo(info); });
 
     const MeetingCapabilityBlock capabilities = CapabilityBlock();
@@ -310,7 +307,7 @@ void SimRoomService::QueueMeetingExit(int32_t endForAll)
     // (no other host ended it), so the controller says in its own words that the meeting ended.
     if (endForAll != 0 && !sharingMeeting)
         QueueApp("onMeetingEndedNotification", [](IQBTAppEvent& sink) { sink.onMeetingEndedNotification(0, L""); });
-    auto status = [](IQBTAppEvent& sink) { sink.myCallStatus(kStatusEnded); };
+    auto status = [](IQBTAppEvent& sink) { sink.myCallStatus(ToInt(RoomCallStatus::Ended)); };
     auto exited = [](IQBTAppEvent& sink) { sink.OnMeetingExitedNotification(0); };
     if (m_scenario.exitStatusFirst) {
         QueueApp("myCallStatus", status);

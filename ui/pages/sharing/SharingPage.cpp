@@ -37,7 +37,9 @@ constexpr const wchar_t* kPhoneBackDisabled =
 int MeetingStatus()
 {
     const int status = QBTAppData::GetInstance()->GetIntValue(K::Key_QBTMeetingStatus);
-    return status >= 1 && status <= 3 ? status : 0;
+    return status >= ToInt(RoomCallStatus::Joining) && status <= ToInt(RoomCallStatus::SignedOut)
+               ? status
+               : ToInt(RoomCallStatus::Ended);
 }
 
 bool SharingPageBoolKey(const wchar_t* key)
