@@ -87,12 +87,6 @@ bool ClearsCallOutNumber(int status)
     }
 }
 
-bool IsSipEndedStatus(int status)
-{
-    const auto s = static_cast<SipCallStatus>(status);
-    return s == SipCallStatus::Ended || (s >= SipCallStatus::EndedFirst && s <= SipCallStatus::EndedLast);
-}
-
 bool IsSipActiveStatus(int status)
 {
     const auto s = static_cast<SipCallStatus>(status);
@@ -228,7 +222,7 @@ void QBTAppEvent::onSIPCallStatusNotification(const SipCallInfo& received, int32
     if (InPanelMode())
         return;
     QBTAppData* store = Store();
-    if (IsSipEndedStatus(status)) {
+    if (EndsSipCall(status)) {
         store->RemoveBoolValue(K::Key_IsInSipPhoneCalling);
         store->RemoveBoolValue(K::Key_IsInSipPhoneCallPage);
         ForgetSipCall();

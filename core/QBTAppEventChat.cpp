@@ -20,7 +20,7 @@ void QBTAppEvent::onReceiveChatMessageNotification(const std::vector<ChatMessage
     bool anyShown = false;
     for (const ChatMessageRecord& message : messages) {
         received.emplace_back(QBTShownText::Capped(message));
-        anyShown = anyShown || message.messageKind == 0;
+        anyShown = anyShown || message.messageKind == ToInt(ChatMessageKind::Chat);
     }
     ChatMessageManager::GetInstance()->AddMessages(received);
     if (anyShown)

@@ -178,16 +178,17 @@ void QBTAppEvent::onAudioEchoTestResultNotification(const AudioEchoTestResult& r
     if (InPanelMode())
         return;
     Store()->audioEchoTestResult = result;
-    const int32_t state = result.value0;
-    if (state == 1 || state == 4 || state == 5)
+    const auto state = static_cast<AudioEchoTestState>(result.value0);
+    if (state == AudioEchoTestState::Waiting || state == AudioEchoTestState::Rated ||
+        state == AudioEchoTestState::Failed)
         Store()->audioEchoTestTimeMs = qbt::Clock::NowMs();
     PageController* pages = PageController::GetInstance();
     if (pages->IsCurrentPage(PageType::AudioEchoTest)) {
         Post(QBTNotificationId::AudioEchoTestResult);
         return;
     }
-    if (state != 0) {
-        pages->ShowPage(PageType::AudioEchoTest, false, {});
+    if (state != AudioEchoTestState::NoTest) {
+        pages->ShowPage(PageAudioEchoTest, false, {});
         Post(QBTNotificationId::AudioEchoTestResult);
         return;
     }

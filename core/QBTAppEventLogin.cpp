@@ -50,17 +50,6 @@ void LeaveInvitationLayer()
         ui::HideMostTopPage();
 }
 
-// Web sign-in results with their own handling.
-constexpr int32_t kLoginSuccess = 0;
-
-constexpr int32_t kLoginRetryOnce = 100;
-constexpr int32_t kLoginNetworkError = 100006000;
-constexpr int32_t kLoginNetworkError2 = 10107000;
-constexpr int32_t kLoginNetworkTimeout = 5003;
-constexpr int32_t kLoginIgnored = 4010;
-constexpr int32_t kLoginIgnored2 = 1012;
-constexpr int32_t kLoginNoAccess = 2;
-constexpr int32_t kLoginRoomRefused = 100068000;
 constexpr int kWorkModeController = 1;
 constexpr int32_t kMaxConnectFailures = 15;
 constexpr int kMaxPushTokenRenewals = 3;
@@ -72,9 +61,16 @@ constexpr int kKickedByService = 101;
 constexpr int kKickedByOtherDevice = 2;
 constexpr int kKickedByTokenRenewal = 102;
 
-bool IsWrongCredentials(int32_t result)
+using SignIn = WebSignInResult;
+
+bool IsWrongCredentials(SignIn result)
 {
-    return result == 1001 || result == 1002 || result == 1006;
+    return result == SignIn::BadAddress || result == SignIn::BadPassword || result == SignIn::TokenRejected;
+}
+
+bool IsPushClosedByService(PushCloseReason reason)
+{
+    return reason >= PushCloseReason::ClosedByServiceFirst && reason <= PushCloseReason::ClosedByServiceLast;
 }
 
 } // namespace
@@ -90,23 +86,24 @@ void QBTAppEvent::myWebLoginFinish(int32_t result, const LoginInfo* info)
     // Closes a panel device's link and push channel with the record it signed in with before.
     SetCallState(QBTCallState::kSignedOut);
 
-    if (result == kLoginRetryOnce && !m_autoLoginRetried) {
+    const auto code = static_cast<SignIn>(result);
+    if (code == SignIn::RetryOnce && !m_autoLoginRetried) {
         m_autoLoginRetried = true;
         (void)Controller()->AutoLogin();
         return;
     }
-    if (result == kLoginNetworkError || result == kLoginNetworkError2) {
+    if (code == SignIn::NetworkError || code == SignIn::NetworkError2) {
         QBT_LOG(3) << "[WinQBT]"
                    << "Class: " << m_className.c_str() << ", myWebLoginFinish(), Network error ";
         if (Controller()->GetMostTopPageType() != PageType::NoNetwork)
             Controller()->ShowMostTopPage(PageType::NoNetwork);
         return;
     }
-    if (result == kLoginSuccess && info) {
+    if (code == SignIn::SignedIn && info) {
         OnWebLoginSucceeded(*info);
         return;
     }
-    if (result == kLoginSuccess)
+    if (code == SignIn::SignedIn)
         QBT_SINK_LOG << ", myWebLoginFinish(), success without a sign-in record ";
     OnWebLoginFailed(result);
 }
@@ -175,7 +172,8 @@ void QBTAppEvent::OnWebLoginFailed(int32_t result)
     QBT_SINK_LOG << ", myWebLoginFinish(), login Web failed ";
     const bool handOver = ReadFlag(K::Key_IPC_HandOverSignIn);
     Store()->RemoveBoolValue(K::Key_IPC_HandOverSignIn);
-    if (IsWrongCredentials(result)) {
+    const auto code = static_cast<SignIn>(result);
+    if (IsWrongCredentials(code)) {
         QBT_SINK_LOG << ", myWebLoginFinish(), wrong password or user not exist ";
         controller->CloseConnectingDialog();
         Store()->SetBoolValue(true, K::Key_LoginFailed_Wrong);
@@ -188,14 +186,14 @@ void QBTAppEvent::OnWebLoginFailed(int32_t result)
         Post(QBTNotificationId::WebLoginFinished);
         return;
     }
-    if (result == kLoginNetworkTimeout) {
+    if (code == SignIn::NetworkTimeout) {
         QBT_LOG(3) << "[WinQBT]"
                    << "Class: " << m_className.c_str() << ", myWebLoginFinish(), Network over time ";
         if (controller->GetMostTopPageType() != PageType::NoNetwork)
             controller->ShowMostTopPage(PageType::NoNetwork);
         return;
     }
-    if (result == kLoginIgnored || result == kLoginIgnored2)
+    if (code == SignIn::Ignored || code == SignIn::Ignored2)
         return;
 
     controller->CloseConnectingDialog();
@@ -205,9 +203,9 @@ void QBTAppEvent::OnWebLoginFailed(int32_t result)
 
 Bsx::CStringT qbt_event::SignInFailedMessage(int32_t result)
 {
-    if (result == kLoginNoAccess)
+    if (static_cast<SignIn>(result) == SignIn::NoAccess)
         return LoadStringFromRes(str::kSignInFailedPleaseCheckThe);
-    if (result == kLoginRoomRefused)
+    if (static_cast<SignIn>(result) == SignIn::RoomRefused)
         return LoadStringFromRes(str::kThisRoomCannotSignInPlease);
     // The code takes the place of the one number of the text; the text itself is ours.
     Bsx::CStringT message = LoadStringFromRes(str::kSignInFailedErrorCode);
@@ -248,7 +246,7 @@ void QBTAppEvent::myConnect(int32_t reason)
 {
     QBT_SINK_LOG << ", myConnect(), connect reason = " << reason << " ";
     QBTController* controller = Controller();
-    if (reason == 0) {
+    if (static_cast<RoomConnectReason>(reason) == RoomConnectReason::Connected) {
         m_connectFailureCount = 0;
         controller->SendDeviceInfo();
         SetCallState(QBTCallState::kRoomConnected);
@@ -328,7 +326,7 @@ void QBTAppEvent::onPushNotificationConnected(int32_t reason)
     QBT_SINK_LOG << " , onPushNotificationConnected reason = " << reason << " ";
     QBTController* controller = Controller();
     const Bsx::CStringT ip = QBTUtils::GetLocalIPAddress();
-    if (reason == 0) {
+    if (static_cast<PushConnectReason>(reason) == PushConnectReason::Connected) {
         QBT_SINK_LOG << " , succeed in connecting to VexaPresence, local IP address: : " << ip.c_str() << " ";
         if (!Store()->GetLoginInfo().panelOnly)
             return;
@@ -350,21 +348,22 @@ void QBTAppEvent::onPushNotificationSendWithReason(int32_t reason)
 void QBTAppEvent::onPushNotificationClosed(int32_t reason)
 {
     QBT_SINK_LOG << " , onPushNotificationClosed reason = " << reason << " ";
-    if (reason == 0)
+    const auto why = static_cast<PushCloseReason>(reason);
+    if (why == PushCloseReason::NoReason)
         return;
     QBTAppData* store = Store();
     const bool verified = ReadFlag(K::Key_ConnectionVerified);
 
-    if (reason >= 3501 && reason <= 3506) {
+    if (IsPushClosedByService(why)) {
         if (verified)
             store->SetIntValue(kKickedByService, K::Key_KickedOutBy);
-    } else if (reason == 3507) {
+    } else if (why == PushCloseReason::OtherDeviceSignedIn) {
         m_pushRetryCount = 0;
         m_otherDeviceConnected = true;
         store->SetIntValue(kKickedByOtherDevice, K::Key_KickedOutBy);
-        store->SetIntValue(3507, K::Key_OtherDeviceLoginReason);
-        Controller()->ShowDialog(DialogType::SignedInElsewhere, {.closeCurrent = true, .force = true}, Bsx::CStringT());
-    } else if (reason == 3509) {
+        store->SetIntValue(ToInt(PushCloseReason::OtherDeviceSignedIn), K::Key_OtherDeviceLoginReason);
+        Controller()->ShowDialog(DialogSignedInElsewhere, {.closeCurrent = true, .force = true}, Bsx::CStringT());
+    } else if (why == PushCloseReason::TokenToRenew) {
         if (m_pushRetryCount < kMaxPushTokenRenewals) {
             ++m_pushRetryCount;
             m_pushTokenRefreshPending = true;

@@ -44,10 +44,6 @@ using str::kTheCallCouldNotBeMade;
 namespace {
 
 constexpr int kAppEventRoomTipSeconds = 3;
-constexpr int kStatusEnded = 0;
-constexpr int kStatusJoining = 1;
-constexpr int kStatusInMeeting = 2;
-constexpr int kStatusSignedOut = 3;
 constexpr int kTypeOrdinary = 0;
 constexpr int kTypeSharing = 1;
 constexpr int kTypePhoneCall = 2;
@@ -85,9 +81,9 @@ void QBTAppEvent::myCallStatus(int32_t status)
         return;
     QBTAppData* store = Store();
     QBTController* controller = QBTController::GetInstance();
-    if (status == kStatusInMeeting)
+    if (status == ToInt(RoomCallStatus::InMeeting))
         store->RemoveStringValue(QBTKeyConstants::Key_MeetingNumberLastInput);
-    if (status == kStatusEnded) {
+    if (status == ToInt(RoomCallStatus::Ended)) {
         if (ui::StoredFlag(QBTKeyConstants::Key_WaitingForHostFreeShowing))
             ui::CloseDialog(DialogType::WaitingForHostFree);
         store->SetBoolValue(false, QBTKeyConstants::Key_WaitingForHostFreeShowing);
@@ -95,8 +91,8 @@ void QBTAppEvent::myCallStatus(int32_t status)
     QBT_SINK_LOG << ", myCallStatus() begin, Meeting Stuatus: " << status << " ";
     store->SetIntValue(status, QBTKeyConstants::Key_QBTMeetingStatus);
 
-    switch (status) {
-    case kStatusInMeeting: {
+    switch (static_cast<RoomCallStatus>(status)) {
+    case RoomCallStatus::InMeeting: {
         ui::CloseFeedbackDialog();
         store->SetBoolValue(true, QBTKeyConstants::Key_NeedShowFeedback);
         const int type = store->GetIntValue(QBTKeyConstants::Key_QBTMeetingType);
@@ -117,14 +113,14 @@ void QBTAppEvent::myCallStatus(int32_t status)
         }
         break;
     }
-    case kStatusEnded:
+    case RoomCallStatus::Ended:
         SetCallState(QBTCallState::kNoMeeting);
         controller->OnMeetingExited();
         break;
-    case kStatusJoining:
+    case RoomCallStatus::Joining:
         SetCallState(QBTCallState::kJoiningMeeting);
         break;
-    case kStatusSignedOut:
+    case RoomCallStatus::SignedOut:
         SetCallState(QBTCallState::kSignedOut);
         break;
     default:
@@ -132,7 +128,7 @@ void QBTAppEvent::myCallStatus(int32_t status)
     }
 
     store->RemoveBoolValue(QBTKeyConstants::Key_IsMacQBExitMeeting);
-    if (status == kStatusInMeeting)
+    if (status == ToInt(RoomCallStatus::InMeeting))
         MeetingAlertMgr::GetInstance()->HideAlertPage();
     ReceiveRoomAndSIPMgr::GetInstance()->RefreshAcceptButtons();
     Post(QBTNotificationId::CallStatus);
@@ -145,7 +141,7 @@ void QBTAppEvent::myUpdateMeetingInfo(const MeetingInfo& received)
     QBTAppData* store = Store();
     store->SetMeetingInfo(info);
     const int status = store->GetIntValue(QBTKeyConstants::Key_QBTMeetingStatus);
-    if (info.meetingType == kTypeSharing && status == kStatusInMeeting)
+    if (info.meetingType == kTypeSharing && status == ToInt(RoomCallStatus::InMeeting))
         SetCallState(QBTCallState::kInMeeting);
     if (InPanelMode()) {
         Post(QBTNotificationId::PanelMeetingState);
@@ -157,7 +153,7 @@ void QBTAppEvent::myUpdateMeetingInfo(const MeetingInfo& received)
         store->SetIntValue(info.meetingType, QBTKeyConstants::Key_QBTMeetingType);
         QBTController* controller = QBTController::GetInstance();
         if (info.meetingType == kTypeOrdinary) {
-            if (status == kStatusInMeeting) {
+            if (status == ToInt(RoomCallStatus::InMeeting)) {
                 ui::CloseConnectingDialog();
                 ShowStoredMeetingPage();
                 ReceiveRoomAndSIPMgr::GetInstance()->RefreshAcceptButtons();
@@ -311,12 +307,12 @@ void QBTAppEvent::onWaitingForHostNotification(bool waiting, int32_t kind)
         store->SetBoolValue(false, QBTKeyConstants::Key_WaitingForHostFreeShowing);
         return;
     }
-    if (kind == 0) {
-        ui::ShowDialog(DialogType::WaitingForHost);
+    if (static_cast<WaitingForHostKind>(kind) == WaitingForHostKind::WaitingForHost) {
+        ui::ShowDialog(DialogWaitingForHost);
         store->SetIntValue(kTypeOrdinary, QBTKeyConstants::Key_QBTMeetingType);
         store->SetBoolValue(true, QBTKeyConstants::Key_WaitingForHost);
-    } else if (kind == 1) {
-        ui::ShowDialog(DialogType::WaitingForHostFree);
+    } else if (static_cast<WaitingForHostKind>(kind) == WaitingForHostKind::WaitingForHostFree) {
+        ui::ShowDialog(DialogWaitingForHostFree);
         store->SetIntValue(kTypeOrdinary, QBTKeyConstants::Key_QBTMeetingType);
         store->SetBoolValue(true, QBTKeyConstants::Key_WaitingForHostFreeShowing);
     }
@@ -461,7 +457,7 @@ void QBTAppEvent::onMessageEventNotification(int32_t messageEvent)
 {
     if (InPanelMode())
         return;
-    if (messageEvent == 1)
+    if (static_cast<MeetingMessageEvent>(messageEvent) == MeetingMessageEvent::VideoCannotStart)
         ui::ShowNormalTipDialog(kAppEventRoomTipSeconds, false,
                                 LoadStringFromRes(str::kYouCannotStartYourVideoBecause));
     Store()->SetIntValue(messageEvent, QBTKeyConstants::Key_QBTMessageEvent);

@@ -187,10 +187,11 @@ void QBTAppEvent::onWebinarRoleChangedNotification(int32_t roleState)
     QBT_SINK_LOG << ", onWebinarRoleChangedNotification(), qbtRoleState = " << roleState << " ";
     if (InPanelMode())
         return;
+    const auto role = static_cast<WebinarRoleState>(roleState);
     UINT stringId = 0;
-    if (roleState == 1)
+    if (role == WebinarRoleState::Panelist)
         stringId = str::kThisRoomIsNowAPanelist;
-    else if (roleState == 2)
+    else if (role == WebinarRoleState::Attendee)
         stringId = str::kThisRoomIsNowAnAttendee;
     else
         return;
@@ -257,10 +258,11 @@ void QBTAppEvent::onCanRaiseHandNotification(bool canRaiseHand)
 
 void QBTAppEvent::onClaimHostPromptNotification(int32_t promptCode)
 {
-    if (InPanelMode() || promptCode == 0)
+    const auto prompt = static_cast<ClaimHostPrompt>(promptCode);
+    if (InPanelMode() || prompt == ClaimHostPrompt::NoPrompt)
         return;
-    const Bsx::CStringT text =
-        LoadStringFromRes(promptCode == 2 ? str::kTheHostKeyIsIncorrectPlease : str::kEnterTheHostKeyToClaimHost);
+    const Bsx::CStringT text = LoadStringFromRes(
+        prompt == ClaimHostPrompt::WrongHostKey ? str::kTheHostKeyIsIncorrectPlease : str::kEnterTheHostKeyToClaimHost);
     // Shown as the current dialog, without remembering the one before; the factory posts the
     // dialog-shown notification (89) that closes open menus.
     if (IDialogFactory* dialogs = qbt_calls::Dialogs())

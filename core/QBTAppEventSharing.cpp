@@ -35,7 +35,6 @@ namespace ui = qbt_meeting_ui;
 
 namespace {
 
-constexpr int kAppEventRoomStatusInMeeting = 2;
 constexpr int kAppEventRoomTypeSharing = 1;
 constexpr int kAppEventRoomTypeAbsent = -1;
 constexpr int kSubPageLaptop = 0;
@@ -95,8 +94,8 @@ void QBTAppEvent::myUpdateAirPlayBlackMagicStatus(const SharingStatus& received)
 
     const int meetingStatus = store->GetIntValue(QBTKeyConstants::Key_QBTMeetingStatus);
     const int type = store->GetIntValue(QBTKeyConstants::Key_QBTMeetingType);
-    if (meetingStatus >= 1 && meetingStatus <= 3) {
-        if (meetingStatus == kAppEventRoomStatusInMeeting && type == kAppEventRoomTypeSharing &&
+    if (meetingStatus >= ToInt(RoomCallStatus::Joining) && meetingStatus <= ToInt(RoomCallStatus::SignedOut)) {
+        if (meetingStatus == ToInt(RoomCallStatus::InMeeting) && type == kAppEventRoomTypeSharing &&
             (status.airplayStatus == ToInt(LocalShareSource::Laptop) || fourthFlagSet)) {
             store->SetIntValue(kSubPageLaptop, QBTKeyConstants::Key_SharingPage_SubPage);
             ShowSharingPage();

@@ -337,7 +337,7 @@ bool QBTController::IsReadyForMeetingAlert()
     if (store->GetWorkMode() == kControllerCallsWorkModePanel)
         return false;
     const int status = store->GetIntValue(K::Key_QBTMeetingStatus);
-    if (status == 2 || status == 1)
+    if (status == ToInt(RoomCallStatus::InMeeting) || status == ToInt(RoomCallStatus::Joining))
         return false;
     const int type = store->GetMeetingType();
     if (type == kControllerCallsMeetingTypeSharing || type == kControllerCallsMeetingTypeOrdinary ||

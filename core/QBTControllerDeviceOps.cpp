@@ -21,7 +21,6 @@ constexpr float kVolumeStep = 10.0f;
 constexpr float kMaxVolume = 255.0f;
 // The byte of the device information that says the room's volume may be set from here.
 constexpr size_t kVolumeSettableFlag = 4;
-constexpr int kAudioConnected = 1;
 
 std::wstring Wide(const std::string& text)
 {
@@ -197,7 +196,8 @@ bool QBTController::IsMicrophoneLive() const
     if (IsSipCallActive())
         return !store->sipMicrophoneMuted;
     if (IsInMeeting())
-        return !(store->meetingAudioStatus.audioState == kAudioConnected && store->meetingAudioStatus.muted);
+        return !(store->meetingAudioStatus.audioState == ToInt(MeetingAudioState::Connected) &&
+                 store->meetingAudioStatus.muted);
     return !BoolKey(K::Key_CurSelectedMicMuted);
 }
 

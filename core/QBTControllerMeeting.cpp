@@ -75,7 +75,7 @@ void QBTController::NavigateToInCall()
 void QBTController::ToggleAudioMute()
 {
     const MeetingAudioStatus status = QBTAppData::GetInstance()->meetingAudioStatus;
-    if (status.audioState == 0 || !m_service)
+    if (status.audioState == ToInt(MeetingAudioState::NoAudio) || !m_service)
         return;
     Announce(status.muted ? str::kMicrophoneUnmuted : str::kMicrophoneMuted);
     // The store follows the SDK's audio-status event, not this request.

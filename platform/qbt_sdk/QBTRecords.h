@@ -48,7 +48,7 @@ struct UltrasoundFormat {
 };
 
 struct MeetingAudioStatus {
-    int32_t audioState{0}; // 1 connected, 0 no audio yet
+    int32_t audioState{0}; // MeetingAudioState
     bool muted{false};
 };
 
@@ -345,7 +345,7 @@ struct MeetingItem {
     std::string creatorName;
     bool isPrivate{false};
     bool auxFlag{false};
-    int32_t reservationType{-1};
+    int32_t reservationType{ToInt(ReservationType::NotSet)};
     std::string auxText1;
     std::string auxText2;
     std::string checkInStatus;

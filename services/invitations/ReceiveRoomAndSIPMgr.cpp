@@ -445,7 +445,7 @@ void ReceiveRoomAndSIPMgr::AutoAcceptSipCall(SipCallInfo call, bool autoAnswer)
 
 void ReceiveRoomAndSIPMgr::OnCallStatusChanged(SipCallInfo /*call*/, int status)
 {
-    if (status == 5 || (status >= 21 && status <= 25))
+    if (EndsSipCall(status))
         RefreshAcceptButtons();
 }
 

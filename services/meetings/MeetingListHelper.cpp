@@ -206,8 +206,7 @@ void MeetingListHelper::ResetEnvironment()
 
 bool MeetingListHelper::IsThirdPartyMeeting(const ThirdPartyMeetingInfo& tp)
 {
-    const auto provider = static_cast<ThirdPartyProvider>(tp.provider);
-    return provider >= ThirdPartyProvider::First && provider <= ThirdPartyProvider::Last && !tp.joinText.empty();
+    return IsSupportedProvider(tp.provider) && !tp.joinText.empty();
 }
 
 bool MeetingListHelper::IsUnsupportedThirdPartyMeeting(const ThirdPartyMeetingInfo& tp)

@@ -307,7 +307,7 @@ void ApplyRoomEvent(ExplorerApp& app, const std::string& event, int n)
 {
     qbt_sdk::sim::SimRoomService& room = app.Room();
     if (event == "linkloss") {
-        room.CloseRoomConnection(qbt_sdk::sim::kConnectUnreachable);
+        room.CloseRoomConnection(ToInt(RoomConnectReason::Unreachable));
     } else if (event == "push") {
         room.ClosePushChannel(3501 + n % 9);
     } else if (event == "laptop") {

@@ -65,8 +65,8 @@ void DialogFactory::InitEndBookingConfirmDialog(CommonDialog& dialog, const Bsx:
     dialog.SetDialogWidth(300);
     dialog.SetTitlePadding({20, 20, 20, 20});
     const CalendarSettings* settings = CalendarSettings::GetInstance();
-    switch (booking.reservationType) {
-    case 0: {
+    switch (static_cast<ReservationType>(booking.reservationType)) {
+    case ReservationType::DescribedOnly: {
         if (!booking.isPrivate && !settings->forcePrivateMeeting && !settings->hidePrivateOwner) {
             const Bsx::CStringT message = Text(str::kBookedBy) + MeetingListHelper::GetOrganizerName(booking);
             if (!message.empty())
@@ -75,7 +75,7 @@ void DialogFactory::InitEndBookingConfirmDialog(CommonDialog& dialog, const Bsx:
         ShowSingleButton(dialog, Text(str::kClose), &DialogFactory::OnNotify_EndBookingConfirmDialogFirstButtonClick);
         return;
     }
-    case 1: {
+    case ReservationType::Endable: {
         const std::wstring time =
             TimeFormatUtils::GetInstance()->FormatISOTimeOfDay(Bsx::Utf8ToWide(booking.startTime));
         if (!time.empty())

@@ -478,7 +478,7 @@ void ReserveMeeting::OnReserveClick()
     booking.startTime = Bsx::WideToUtf8(start);
     booking.endTime = Bsx::WideToUtf8(end);
     booking.auxFlag = false;
-    booking.reservationType = 1;
+    booking.reservationType = ToInt(ReservationType::Endable);
     booking.roomName = QBTAppData::GetInstance()->GetRoomDisplayName();
     if (m_committedRange.start <= model->MinuteOfDay(model->referenceTime.GetTime()) + 1)
         booking.checkInStatus.assign(1, '1');

@@ -418,9 +418,9 @@ void VexaZeradPanel::OnMeetingItemClick(QBPanelMeetingListItem* item)
         return;
     const MeetingItem booking = item->GetMeeting();
     QBTAppData::GetInstance()->SetSelectedMeeting(booking);
-    if (booking.reservationType == 0 || booking.reservationType == 1)
-        DialogFactory::GetInstance()->ShowDialog(DialogType::EndBookingConfirm, {.closeCurrent = true, .force = true},
-                                                 {});
+    const auto type = static_cast<ReservationType>(booking.reservationType);
+    if (type == ReservationType::DescribedOnly || type == ReservationType::Endable)
+        DialogFactory::GetInstance()->ShowDialog(DialogEndBookingConfirm, {.closeCurrent = true, .force = true}, {});
 }
 
 void VexaZeradPanel::OnMeetingListChanged()

@@ -16,9 +16,6 @@ namespace {
 constexpr int32_t kPageLimit = 50;
 constexpr int32_t kPhoneAudio = 2;
 constexpr int32_t kComputerAudio = 1;
-constexpr int32_t kAudioConnected = 1;
-constexpr int32_t kClaimHostWrongKey = 2;
-constexpr int32_t kClaimHostAsk = 1;
 constexpr int32_t kStartRefused = 1;
 constexpr int32_t kInvitationEnded = 3001;
 
@@ -134,7 +131,7 @@ ServiceResult SimRoomService::OnLaunchCallOutMeeting(const ServiceCall& call)
     // The meeting's audio comes up unmuted; mute requests are answered from now on.
     m_audioMuted = false;
     QueueApp("onUpdateMeetingAudioStatus", [](IQBTAppEvent& sink) {
-        sink.onUpdateMeetingAudioStatus(MeetingAudioStatus{kAudioConnected, false});
+        sink.onUpdateMeetingAudioStatus(MeetingAudioStatus{ToInt(MeetingAudioState::Connected), false});
     });
     const int32_t hostId = m_scenario.meetingParticipants > 1 ? m_participants[1].userId : 0;
     for (const std::string& request : m_scenario.hostRequests) {
@@ -145,8 +142,9 @@ ServiceResult SimRoomService::OnLaunchCallOutMeeting(const ServiceCall& call)
             QueueApp("onAudioRequestUnmuteByhostNotification",
                      [](IQBTAppEvent& sink) { sink.onAudioRequestUnmuteByhostNotification(1, true); });
         else if (request == "claimHost")
-            QueueApp("onClaimHostPromptNotification",
-                     [](IQBTAppEvent& sink) { sink.onClaimHostPromptNotification(kClaimHostAsk); });
+            QueueApp("onClaimHostPromptNotification", [](IQBTAppEvent& sink) {
+                sink.onClaimHostPromptNotification(ToInt(ClaimHostPrompt::EnterHostKey));
+            });
     }
     return {};
 }
@@ -501,7 +499,7 @@ ServiceResult SimRoomService::OnClaimHost(const ServiceCall& call)
     // Compared whole; the key is never logged.
     if (m_scenario.hostKey.empty() || key != m_scenario.hostKey) {
         QueueApp("onClaimHostPromptNotification",
-                 [](IQBTAppEvent& sink) { sink.onClaimHostPromptNotification(kClaimHostWrongKey); });
+                 [](IQBTAppEvent& sink) { sink.onClaimHostPromptNotification(ToInt(ClaimHostPrompt::WrongHostKey)); });
         return {};
     }
     QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: the host key is right: the room becomes the host";

@@ -27,13 +27,6 @@ ServiceResult SimRoomDeviceSettingsRefusal()
     return refused;
 }
 
-enum EchoStatus : int32_t {
-    kEchoNone = 0,
-    kEchoWaiting = 1,
-    kEchoStarting = 2,
-    kEchoTesting = 3
-};
-
 void ReadDetail(const Json::Value& item, std::vector<SimDeviceDetail>& out, std::vector<std::string>& w)
 {
     if (!item.isObject() || !item["id"].isString()) {
@@ -344,19 +337,19 @@ ServiceResult SimRoomService::OnSetScreenOrder(const ServiceCall& call)
     return {};
 }
 
-void SimRoomService::QueueEchoReport(int32_t status)
+void SimRoomService::QueueEchoReport(AudioEchoTestState status)
 {
     const SimEchoTest& t = m_scenario.deviceSettings.echoTest;
     AudioEchoTestResult r;
-    r.value0 = status;
-    if (status == kEchoWaiting)
+    r.value0 = ToInt(status);
+    if (status == AudioEchoTestState::Waiting)
         r.value1 = t.waitSeconds;
-    if (status == kEchoTesting)
+    if (status == AudioEchoTestState::Testing)
         r.value2 = t.progress;
-    if (status >= 4) {
+    if (status >= AudioEchoTestState::Rated) {
         r.value3 = t.countdownSeconds;
-        r.value4 = status == 6 ? 0 : t.level;
-        r.flag = status == 5 && t.restartOffered;
+        r.value4 = status == AudioEchoTestState::Undetermined ? 0 : t.level;
+        r.flag = status == AudioEchoTestState::Failed && t.restartOffered;
         // The result carries the time of the test that gave it.
         r.text = IsoUtc(m_wallClock());
     }
@@ -370,17 +363,19 @@ bool SimRoomService::RunEchoTest(bool stop)
         return false;
     m_echoSteps.clear();
     if (stop) {
-        QueueEchoReport(kEchoNone);
+        QueueEchoReport(AudioEchoTestState::NoTest);
         return true;
     }
     const SimEchoTest& t = m_scenario.deviceSettings.echoTest;
     const int64_t now = m_wallClock();
-    QueueEchoReport(kEchoStarting);
+    QueueEchoReport(AudioEchoTestState::Starting);
     const int64_t testingAt = now + 1000;
-    m_echoSteps.push_back({testingAt, kEchoWaiting});
+    m_echoSteps.push_back({testingAt, AudioEchoTestState::Waiting});
     const int64_t outcomeAt = testingAt + int64_t{t.waitSeconds} * 1000 + int64_t{t.testSeconds} * 1000;
-    m_echoSteps.push_back({testingAt + int64_t{t.waitSeconds} * 1000, kEchoTesting});
-    const int32_t outcome = t.outcome == "failed" ? 5 : t.outcome == "undetermined" ? 6 : 4;
+    m_echoSteps.push_back({testingAt + int64_t{t.waitSeconds} * 1000, AudioEchoTestState::Testing});
+    const AudioEchoTestState outcome = t.outcome == "failed"         ? AudioEchoTestState::Failed
+                                       : t.outcome == "undetermined" ? AudioEchoTestState::Undetermined
+                                                                     : AudioEchoTestState::Rated;
     m_echoSteps.push_back({outcomeAt, outcome});
     return true;
 }
@@ -389,7 +384,7 @@ void SimRoomService::QueueDueEchoSteps()
 {
     const int64_t now = m_wallClock();
     while (!m_echoSteps.empty() && now >= m_echoSteps.front().first) {
-        const int32_t status = m_echoSteps.front().second;
+        const AudioEchoTestState status = m_echoSteps.front().second;
         m_echoSteps.pop_front();
         QueueEchoReport(status);
     }

@@ -114,7 +114,7 @@ ServiceResult SimRoomService::OnSetAudioEchoTestRunning(const ServiceCall& call)
     if (RunEchoTest(stop && *stop != 0))
         return {};
     AudioEchoTestResult result;
-    result.value0 = (stop && *stop != 0) ? 0 : 1;
+    result.value0 = ToInt((stop && *stop != 0) ? AudioEchoTestState::NoTest : AudioEchoTestState::Waiting);
     QueueApp("onAudioEchoTestResultNotification",
              [result](IQBTAppEvent& sink) { sink.onAudioEchoTestResultNotification(result); });
     return {};

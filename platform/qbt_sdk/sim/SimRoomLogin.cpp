@@ -44,7 +44,7 @@ bool SimRoomService::AnswerScriptedSignIn()
         return false;
     }
     const int32_t result = results[m_signInResultIndex++];
-    if (result == kSignInSuccess) {
+    if (result == ToInt(WebSignInResult::SignedIn)) {
         return false;
     }
     QueueSignInFailure(result);
@@ -62,7 +62,8 @@ bool SimRoomService::AnswerScriptedConnectFailure()
     --m_connectFailuresLeft;
     m_connectedRoom = nullptr;
     m_roomVerified = false;
-    QueueConnect("myConnect", [](IQBTAppConnectQBEvent& sink) { sink.myConnect(kConnectUnreachable); });
+    QueueConnect("myConnect",
+                 [](IQBTAppConnectQBEvent& sink) { sink.myConnect(ToInt(RoomConnectReason::Unreachable)); });
     return true;
 }
 
@@ -78,7 +79,7 @@ void SimRoomService::ClosePushChannel(int32_t code)
     m_pushUp = false;
     QueuePush("onPushNotificationClosed",
               [code](IPushNotificationConnectEvent& sink) { sink.onPushNotificationClosed(code); });
-    if (code == 3507) {
+    if (static_cast<PushCloseReason>(code) == PushCloseReason::OtherDeviceSignedIn) {
         // Another device took the room: its link to this controller goes too.
         CloseRoomConnection(code);
     }
@@ -145,8 +146,9 @@ ServiceResult SimRoomService::OnPrepareReconnect(const ServiceCall&)
         return answer;
     }
     m_pushUp = true;
-    QueuePush("onPushNotificationConnected",
-              [](IPushNotificationConnectEvent& sink) { sink.onPushNotificationConnected(0); });
+    QueuePush("onPushNotificationConnected", [](IPushNotificationConnectEvent& sink) {
+        sink.onPushNotificationConnected(ToInt(PushConnectReason::Connected));
+    });
     const std::vector<int32_t>& closes = m_scenario.login.pushCloseCodes;
     if (m_pushCloseIndex < closes.size()) {
         ClosePushChannel(closes[m_pushCloseIndex++]);
@@ -179,18 +181,18 @@ ServiceResult SimRoomService::OnPassLoginToken(const ServiceCall& call)
 
     // The room application signs itself in with the handed-over token, as the controller's own
     // refresh-token sign-in would, and reports the result through the presence events.
-    int32_t result = kSignInSuccess;
+    int32_t result = ToInt(WebSignInResult::SignedIn);
     const std::vector<int32_t>& scripted = m_scenario.login.signInResults;
     if (m_signInResultIndex < scripted.size()) {
         result = scripted[m_signInResultIndex++];
     }
     const SimRoom* room = FindRoomByAddress(roomEmail);
-    if (result == kSignInSuccess && !IsCurrentRefreshToken(token)) {
-        result = kSignInTokenRejected;
-    } else if (result == kSignInSuccess && room == nullptr) {
-        result = kSignInBadAddress;
+    if (result == ToInt(WebSignInResult::SignedIn) && !IsCurrentRefreshToken(token)) {
+        result = ToInt(WebSignInResult::TokenRejected);
+    } else if (result == ToInt(WebSignInResult::SignedIn) && room == nullptr) {
+        result = ToInt(WebSignInResult::BadAddress);
     }
-    if (result != kSignInSuccess) {
+    if (result != ToInt(WebSignInResult::SignedIn)) {
         QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: the room application's sign-in failed, result = " << result;
         QueueApp("myVexaPresenceLoginFailed", [result](IQBTAppEvent& sink) { sink.myVexaPresenceLoginFailed(result); });
         return {};

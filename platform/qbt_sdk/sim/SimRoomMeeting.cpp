@@ -17,13 +17,9 @@ namespace qbt_sdk::sim {
 
 namespace {
 
-constexpr int32_t kStatusEnded = 0;
-constexpr int32_t kStatusJoining = 1;
-constexpr int32_t kStatusInMeeting = 2;
 constexpr int32_t kTypeOrdinary = 0;
 constexpr int32_t kUnknownMeetingError = 3001;
 constexpr int32_t kSimRoomMeetingStartRefused = 1;
-constexpr int32_t kSimRoomMeetingAudioConnected = 1;
 constexpr int32_t kSimRoomMeetingLayoutGallery = 1;
 constexpr int32_t kSimRoomMeetingLayoutContentOnly = 4;
 constexpr int32_t kSimRoomRecordingAddressRefused = 1;
@@ -90,7 +86,7 @@ ServiceResult SimRoomService::OnJoinMeeting(const ServiceCall& call)
             sink.onMeetingErrorNotification(kUnknownMeetingError,
                                             L"This meeting ID is not valid. Please check it and try again.");
         });
-        QueueApp("myCallStatus", [](IQBTAppEvent& sink) { sink.myCallStatus(kStatusEnded); });
+        QueueApp("myCallStatus", [](IQBTAppEvent& sink) { sink.myCallStatus(ToInt(RoomCallStatus::Ended)); });
         return {};
     }
     m_meeting = meeting;
@@ -154,7 +150,7 @@ ServiceResult SimRoomService::OnLeaveJoiningMeeting(const ServiceCall&)
         return {};
     m_meetingPhase = SimMeetingPhase::None;
     m_admitDueMs = -1;
-    QueueApp("myCallStatus", [](IQBTAppEvent& sink) { sink.myCallStatus(kStatusEnded); });
+    QueueApp("myCallStatus", [](IQBTAppEvent& sink) { sink.myCallStatus(ToInt(RoomCallStatus::Ended)); });
     return {};
 }
 
@@ -165,7 +161,7 @@ ServiceResult SimRoomService::OnMuteAudio(const ServiceCall& call)
     if ((m_meetingPhase != SimMeetingPhase::Running && !m_callOutMeetingRunning) || mute == nullptr)
         return {};
     m_audioMuted = *mute;
-    const MeetingAudioStatus status{kSimRoomMeetingAudioConnected, m_audioMuted};
+    const MeetingAudioStatus status{ToInt(MeetingAudioState::Connected), m_audioMuted};
     QueueApp("onUpdateMeetingAudioStatus", [status](IQBTAppEvent& sink) { sink.onUpdateMeetingAudioStatus(status); });
     // The room's own microphone follows the meeting's mute.
     const bool muted = m_audioMuted;
@@ -189,14 +185,15 @@ void SimRoomService::QueueMeetingAnnounced()
 {
     QueueApp("onGoingToBeInMeetingNotification",
              [](IQBTAppEvent& sink) { sink.onGoingToBeInMeetingNotification(kTypeOrdinary, false); });
-    QueueApp("myCallStatus", [](IQBTAppEvent& sink) { sink.myCallStatus(kStatusJoining); });
+    QueueApp("myCallStatus", [](IQBTAppEvent& sink) { sink.myCallStatus(ToInt(RoomCallStatus::Joining)); });
 }
 
 void SimRoomService::QueueMeetingRuns()
 {
     if (m_meeting.waitingRoom) {
-        QueueApp("onWaitingForHostNotification",
-                 [](IQBTAppEvent& sink) { sink.onWaitingForHostNotification(true, 0); });
+        QueueApp("onWaitingForHostNotification", [](IQBTAppEvent& sink) {
+            sink.onWaitingForHostNotification(true, ToInt(WaitingForHostKind::WaitingForHost));
+        });
         if (m_meeting.admitAfterSeconds > 0) {
             // The room waits until the host lets it in (checked at every pump).
             m_meetingPhase = SimMeetingPhase::InWaitingRoom;
@@ -204,8 +201,9 @@ void SimRoomService::QueueMeetingRuns()
             return;
         }
         // The host lets the room in at once.
-        QueueApp("onWaitingForHostNotification",
-                 [](IQBTAppEvent& sink) { sink.onWaitingForHostNotification(false, 0); });
+        QueueApp("onWaitingForHostNotification", [](IQBTAppEvent& sink) {
+            sink.onWaitingForHostNotification(false, ToInt(WaitingForHostKind::WaitingForHost));
+        });
     }
     QueueMeetingAdmitted();
 }
@@ -216,7 +214,9 @@ void SimRoomService::QueueDueAdmission()
         return;
     m_admitDueMs = -1;
     QBT_LOG(logging::LOG_INFO) << "qbt_sdk sim: the host admits the room from the waiting room";
-    QueueApp("onWaitingForHostNotification", [](IQBTAppEvent& sink) { sink.onWaitingForHostNotification(false, 0); });
+    QueueApp("onWaitingForHostNotification", [](IQBTAppEvent& sink) {
+        sink.onWaitingForHostNotification(false, ToInt(WaitingForHostKind::WaitingForHost));
+    });
     QueueMeetingAdmitted();
 }
 
@@ -240,7 +240,7 @@ void SimRoomService::QueueMeetingAdmitted()
     info.meetingFlags[0] = RecordingAsksForAddress(m_meeting.meetingNumber) ? 1 : 0;
     ApplyPeopleMeetingInfo(info);
     ApplySharingMeetingInfo(info);
-    QueueApp("myCallStatus", [](IQBTAppEvent& sink) { sink.myCallStatus(kStatusInMeeting); });
+    QueueApp("myCallStatus", [](IQBTAppEvent& sink) { sink.myCallStatus(ToInt(RoomCallStatus::InMeeting)); });
     QueueApp("myUpdateMeetingInfo", [info](IQBTAppEvent& sink) { sink.myUpdateMeetingInfo(info); });
 
     const MeetingCapabilityBlock capabilities = CapabilityBlock();
@@ -250,7 +250,7 @@ void SimRoomService::QueueMeetingAdmitted()
     QueueApp("onUpdateMyUserIdNotification",
              [ownUserId](IQBTAppEvent& sink) { sink.onUpdateMyUserIdNotification(true, ownUserId); });
     QueueApp("onUpdateMeetingAudioStatus", [](IQBTAppEvent& sink) {
-        sink.onUpdateMeetingAudioStatus(MeetingAudioStatus{kSimRoomMeetingAudioConnected, false});
+        sink.onUpdateMeetingAudioStatus(MeetingAudioStatus{ToInt(MeetingAudioState::Connected), false});
     });
     QueueApp("onUpdateMeetingVideoStatus", [](IQBTAppEvent& sink) {
         sink.onUpdateMeetingVideoStatus(MeetingVideoStatus{1, 0, 1});
@@ -286,7 +286,7 @@ void SimRoomService::LoseRoomDuringMeeting(int failedConnects)
 {
     m_meetingPhase = SimMeetingPhase::None;
     m_connectFailuresLeft = std::max(failedConnects, 0);
-    CloseRoomConnection(kConnectUnreachable);
+    CloseRoomConnection(ToInt(RoomConnectReason::Unreachable));
 }
 
 void SimRoomService::QueueMeetingExit(int32_t endForAll)
@@ -307,7 +307,7 @@ void SimRoomService::QueueMeetingExit(int32_t endForAll)
     // (no other host ended it), so the controller says in its own words that the meeting ended.
     if (endForAll != 0 && !sharingMeeting)
         QueueApp("onMeetingEndedNotification", [](IQBTAppEvent& sink) { sink.onMeetingEndedNotification(0, L""); });
-    auto status = [](IQBTAppEvent& sink) { sink.myCallStatus(kStatusEnded); };
+    auto status = [](IQBTAppEvent& sink) { sink.myCallStatus(ToInt(RoomCallStatus::Ended)); };
     auto exited = [](IQBTAppEvent& sink) { sink.OnMeetingExitedNotification(0); };
     if (m_scenario.exitStatusFirst) {
         QueueApp("myCallStatus", status);

@@ -307,7 +307,7 @@ ServiceResult SimRoomService::OnLoginWithEmail(const ServiceCall& call)
     }
 
     if (!IsWellFormedEmail(email)) {
-        QueueSignInFailure(kSignInBadAddress);
+        QueueSignInFailure(ToInt(WebSignInResult::BadAddress));
         return {};
     }
     if (AnswerSetupAccountSignIn(email, password)) {
@@ -317,7 +317,7 @@ ServiceResult SimRoomService::OnLoginWithEmail(const ServiceCall& call)
     const bool passwordMatches =
         !m_scenario.accountPassword.empty() && SameSecret(password, m_scenario.accountPassword);
     if (!knownAccount || !passwordMatches) {
-        QueueSignInFailure(kSignInBadPassword);
+        QueueSignInFailure(ToInt(WebSignInResult::BadPassword));
         return {};
     }
 
@@ -345,17 +345,18 @@ ServiceResult SimRoomService::OnLoginWithRefreshToken(const ServiceCall& call)
     }
 
     if (!IsCurrentRefreshToken(token)) {
-        QueueSignInFailure(kSignInTokenRejected);
+        QueueSignInFailure(ToInt(WebSignInResult::TokenRejected));
         return {};
     }
     const SimRoom* room = FindRoomByAddress(roomEmail);
     if (room == nullptr) {
-        QueueSignInFailure(kSignInBadAddress);
+        QueueSignInFailure(ToInt(WebSignInResult::BadAddress));
         return {};
     }
     m_signedInRoom = room->address;
     const LoginInfo info = BuildLoginInfo(*room, IssueRefreshToken());
-    QueueSignInAfterCertificateCheck([info](IQBTAppWebEvent& sink) { sink.myWebLoginFinish(kSignInSuccess, &info); });
+    QueueSignInAfterCertificateCheck(
+        [info](IQBTAppWebEvent& sink) { sink.myWebLoginFinish(ToInt(WebSignInResult::SignedIn), &info); });
     return {};
 }
 
@@ -368,7 +369,8 @@ ServiceResult SimRoomService::OnStartConnectToRoom(const ServiceCall& call)
     }
     m_connectedRoom = FindRoomByAppAddress(address);
     m_roomVerified = false;
-    const int32_t reason = m_connectedRoom != nullptr ? 0 : kConnectUnreachable;
+    const int32_t reason =
+        ToInt(m_connectedRoom != nullptr ? RoomConnectReason::Connected : RoomConnectReason::Unreachable);
     QueueConnect("myConnect", [reason](IQBTAppConnectQBEvent& sink) { sink.myConnect(reason); });
     return {};
 }
@@ -383,16 +385,18 @@ ServiceResult SimRoomService::OnConnectToQB(const ServiceCall& call)
     if (room == nullptr || room != m_connectedRoom) {
         QBT_LOG(logging::LOG_WARNING) << "qbt_sdk sim: room description sent to " << address
                                       << ", which is not connected";
-        QueueConnect("onCloseWithReason",
-                     [](IQBTAppConnectQBEvent& sink) { sink.onCloseWithReason(kConnectUnreachable); });
+        QueueConnect("onCloseWithReason", [](IQBTAppConnectQBEvent& sink) {
+            sink.onCloseWithReason(ToInt(RoomConnectReason::Unreachable));
+        });
         return {};
     }
     const auto index = static_cast<std::size_t>(room - m_scenario.rooms.data());
     if (!SameSecret(key, m_roomKeys[index])) {
         QBT_LOG(logging::LOG_WARNING) << "qbt_sdk sim: room " << room->name << " rejected the room key";
         m_connectedRoom = nullptr;
-        QueueConnect("onCloseWithReason",
-                     [](IQBTAppConnectQBEvent& sink) { sink.onCloseWithReason(kConnectKeyRejected); });
+        QueueConnect("onCloseWithReason", [](IQBTAppConnectQBEvent& sink) {
+            sink.onCloseWithReason(ToInt(RoomConnectReason::KeyRejected));
+        });
         return {};
     }
 

@@ -31,16 +31,6 @@
 
 namespace qbt_sdk::sim {
 
-// Result codes of the web sign-in that the simulated service answers with.
-inline constexpr int32_t kSignInSuccess = 0;
-inline constexpr int32_t kSignInBadAddress = 1001;    // empty or malformed e-mail, unknown room
-inline constexpr int32_t kSignInBadPassword = 1002;   // unknown account or wrong password
-inline constexpr int32_t kSignInTokenRejected = 1006; // unknown, replaced or withdrawn token
-
-// Reason of a failed room connection and of a room connection the room closed.
-inline constexpr int32_t kConnectUnreachable = 2;
-inline constexpr int32_t kConnectKeyRejected = 3;
-
 class SimWebServer;
 
 class SimRoomService : public QBTAppServiceDispatcher {
@@ -513,10 +503,10 @@ private:
     bool m_displaySourcesSent{false};
     // Starts (or stops) the scenario's echo test; false when the scenario has none.
     bool RunEchoTest(bool stop);
-    void QueueEchoReport(int32_t status);
+    void QueueEchoReport(AudioEchoTestState status);
     void QueueDueEchoSteps();
-    std::deque<std::pair<int64_t, int32_t>> m_echoSteps; // (due ms, status)
-    std::vector<int32_t> m_screenOrder;                  // screen number by place
+    std::deque<std::pair<int64_t, AudioEchoTestState>> m_echoSteps; // (due ms, status)
+    std::vector<int32_t> m_screenOrder;                             // screen number by place
     bool m_displaysOn{false};
     std::vector<std::string> m_deviceSettingsCalls;
     AudioDeviceInfo m_deviceInfo;

@@ -116,7 +116,7 @@ bool SimRoomService::AnswerSetupAccountSignIn(const std::string& email, const st
         return false;
     }
     if (setup.accountPassword.empty() || !SameSecret(password, setup.accountPassword)) {
-        QueueSignInFailure(kSignInBadPassword);
+        QueueSignInFailure(ToInt(WebSignInResult::BadPassword));
         return true;
     }
     m_setupAccountSignedIn = true;

@@ -117,7 +117,7 @@ TEST_F(SimRoomHostedTest, TheRoomApplicationsKeySignsInAndTheScenarioEventsFollo
     service->LoginWithRefreshToken(L"not-the-key", L"sim-room@example.invalid");
     PumpAll();
     EXPECT_EQ(events.names, (std::vector<std::string>{"signIn"}));
-    EXPECT_EQ(events.values.back(), qbt_sdk::sim::kSignInTokenRejected);
+    EXPECT_EQ(events.values.back(), ToInt(WebSignInResult::TokenRejected));
     events.names.clear();
     events.values.clear();
     const std::string key = qbt_sdk::sim::NewHostedRefreshKey();
@@ -126,7 +126,7 @@ TEST_F(SimRoomHostedTest, TheRoomApplicationsKeySignsInAndTheScenarioEventsFollo
     PumpAll();
     EXPECT_EQ(events.names, (std::vector<std::string>{"tls", "signIn", "verify", "releaseNote", "webError", "restart",
                                                       "roomDeleted", "prompt", "webinarRole"}));
-    EXPECT_EQ(events.values[1], qbt_sdk::sim::kSignInSuccess);
+    EXPECT_EQ(events.values[1], ToInt(WebSignInResult::SignedIn));
     EXPECT_EQ(events.values[5], 30);
 }
 

@@ -82,7 +82,7 @@ protected:
         EXPECT_TRUE(service->LoginWithRefreshToken(RoomListToken(), kRoomEmail));
         PumpUntilIdle();
         const auto [result, info] = LastSignIn();
-        EXPECT_EQ(result, qbt_sdk::sim::kSignInSuccess);
+        EXPECT_EQ(result, ToInt(WebSignInResult::SignedIn));
         return info;
     }
 
@@ -175,15 +175,15 @@ struct CredentialCase {
 TEST_F(SimRoomServiceTest, BadCredentialsGetTheFailureCode)
 {
     const CredentialCase cases[] = {
-        {"empty e-mail", L"", kPassword, qbt_sdk::sim::kSignInBadAddress},
-        {"no at sign", L"room-admin.example.invalid", kPassword, qbt_sdk::sim::kSignInBadAddress},
-        {"no domain dot", L"room-admin@example", kPassword, qbt_sdk::sim::kSignInBadAddress},
-        {"two at signs", L"room@admin@example.invalid", kPassword, qbt_sdk::sim::kSignInBadAddress},
-        {"space inside", L"room admin@example.invalid", kPassword, qbt_sdk::sim::kSignInBadAddress},
-        {"wrong password", kEmail, L"not-the-password", qbt_sdk::sim::kSignInBadPassword},
-        {"empty password", kEmail, L"", qbt_sdk::sim::kSignInBadPassword},
-        {"password prefix", kEmail, L"sim-test-passwor", qbt_sdk::sim::kSignInBadPassword},
-        {"unknown account", L"someone@example.invalid", kPassword, qbt_sdk::sim::kSignInBadPassword},
+        {"empty e-mail", L"", kPassword, ToInt(WebSignInResult::BadAddress)},
+        {"no at sign", L"room-admin.example.invalid", kPassword, ToInt(WebSignInResult::BadAddress)},
+        {"no domain dot", L"room-admin@example", kPassword, ToInt(WebSignInResult::BadAddress)},
+        {"two at signs", L"room@admin@example.invalid", kPassword, ToInt(WebSignInResult::BadAddress)},
+        {"space inside", L"room admin@example.invalid", kPassword, ToInt(WebSignInResult::BadAddress)},
+        {"wrong password", kEmail, L"not-the-password", ToInt(WebSignInResult::BadPassword)},
+        {"empty password", kEmail, L"", ToInt(WebSignInResult::BadPassword)},
+        {"password prefix", kEmail, L"sim-test-passwor", ToInt(WebSignInResult::BadPassword)},
+        {"unknown account", L"someone@example.invalid", kPassword, ToInt(WebSignInResult::BadPassword)},
     };
     for (const CredentialCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -232,11 +232,11 @@ TEST_F(SimRoomServiceTest, UnknownOrStaleRefreshTokensFail)
         int32_t expected;
     };
     const TokenCase cases[] = {
-        {"empty token", L"", kRoomEmail, qbt_sdk::sim::kSignInTokenRejected},
-        {"unknown token", std::wstring(64, L'a'), kRoomEmail, qbt_sdk::sim::kSignInTokenRejected},
-        {"replaced token", listToken, kRoomEmail, qbt_sdk::sim::kSignInTokenRejected},
-        {"token cut short", current.substr(0, 63), kRoomEmail, qbt_sdk::sim::kSignInTokenRejected},
-        {"unknown room", current, L"nowhere@example.invalid", qbt_sdk::sim::kSignInBadAddress},
+        {"empty token", L"", kRoomEmail, ToInt(WebSignInResult::TokenRejected)},
+        {"unknown token", std::wstring(64, L'a'), kRoomEmail, ToInt(WebSignInResult::TokenRejected)},
+        {"replaced token", listToken, kRoomEmail, ToInt(WebSignInResult::TokenRejected)},
+        {"token cut short", current.substr(0, 63), kRoomEmail, ToInt(WebSignInResult::TokenRejected)},
+        {"unknown room", current, L"nowhere@example.invalid", ToInt(WebSignInResult::BadAddress)},
     };
     for (const TokenCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -254,7 +254,7 @@ TEST_F(SimRoomServiceTest, SignOutWithdrawsTheToken)
     sink.Clear();
     service->LoginWithRefreshToken(qbt_sdk::Utf8ToWide(info.refreshToken), kRoomEmail);
     PumpUntilIdle();
-    EXPECT_EQ(LastSignIn().first, qbt_sdk::sim::kSignInTokenRejected);
+    EXPECT_EQ(LastSignIn().first, ToInt(WebSignInResult::TokenRejected));
 }
 
 TEST_F(SimRoomServiceTest, TokensAreRandomPerRun)
@@ -327,7 +327,7 @@ TEST_F(SimRoomServiceTest, ConnectionFailures)
     service->StartConnectToRoom(L"10.9.9.9");
     PumpUntilIdle();
     ASSERT_NE(sink.Last("myConnect"), nullptr);
-    EXPECT_EQ(*sink.Last("myConnect")->Value<int32_t>(0), qbt_sdk::sim::kConnectUnreachable);
+    EXPECT_EQ(*sink.Last("myConnect")->Value<int32_t>(0), ToInt(RoomConnectReason::Unreachable));
 
     service->StartConnectToRoom(L"127.0.0.1");
     PumpUntilIdle();
@@ -335,7 +335,7 @@ TEST_F(SimRoomServiceTest, ConnectionFailures)
     service->ConnectToQB(1, L"127.0.0.1", L"Boardroom", L"wrong-key", 1, nullptr, {});
     PumpUntilIdle();
     EXPECT_EQ(sink.Names(), (std::vector<std::string>{"onCloseWithReason"}));
-    EXPECT_EQ(*sink.Events()[0].Value<int32_t>(0), qbt_sdk::sim::kConnectKeyRejected);
+    EXPECT_EQ(*sink.Events()[0].Value<int32_t>(0), ToInt(RoomConnectReason::KeyRejected));
 
     // Without a verified room the calendar has nothing to say.
     sink.Clear();
@@ -417,7 +417,7 @@ TEST(SimScenarioTest, BuiltInDefaultsAcceptNoPassword)
     room.LoginWithEmail(L"room-admin@example.invalid", L"", L"");
     room.Pump();
     ASSERT_NE(events.Last("myWebLoginFinish"), nullptr);
-    EXPECT_EQ(*events.Last("myWebLoginFinish")->Value<int32_t>(0), qbt_sdk::sim::kSignInBadPassword);
+    EXPECT_EQ(*events.Last("myWebLoginFinish")->Value<int32_t>(0), ToInt(WebSignInResult::BadPassword));
 }
 
 } // namespace

@@ -78,7 +78,7 @@ TEST_F(SimRoomSetupTest, TheAccountWithoutRoomsKeepsTheRoomsItCreated)
 {
     EXPECT_TRUE(SignInRooms(L"new-office@example.invalid", L"sim-setup-password").empty());
     EXPECT_EQ(SignInRooms(L"new-office@example.invalid", L"wrong"), std::vector<std::string>{});
-    EXPECT_EQ(*sink.Last("myWebLoginFinish")->Value<int32_t>(0), qbt_sdk::sim::kSignInBadPassword);
+    EXPECT_EQ(*sink.Last("myWebLoginFinish")->Value<int32_t>(0), ToInt(WebSignInResult::BadPassword));
     (void)SignInRooms(L"new-office@example.invalid", L"sim-setup-password");
     EXPECT_EQ(CreateRoom(L"main hall"), L""); // listed as taken, whatever the case
     EXPECT_EQ(*sink.Last("myCreateRoomResult")->Value<int32_t>(0), 4001);

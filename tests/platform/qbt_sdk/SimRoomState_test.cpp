@@ -205,7 +205,7 @@ TEST_F(SimRoomStateTest, ARestartAcceptsTheLastIssuedTokenOnly)
     // The token it replaced stays refused after another restart.
     Start();
     (void)SignInWithToken(token);
-    EXPECT_EQ(LastSignInResult(), qbt_sdk::sim::kSignInTokenRejected);
+    EXPECT_EQ(LastSignInResult(), ToInt(WebSignInResult::TokenRejected));
     (void)SignInWithToken(next);
     EXPECT_EQ(LastSignInResult(), 0);
 }
@@ -215,7 +215,7 @@ TEST_F(SimRoomStateTest, WithoutTheFileARestartForgetsEverything)
     const std::wstring token = SignIn();
     Start(false);
     (void)SignInWithToken(token);
-    EXPECT_EQ(LastSignInResult(), qbt_sdk::sim::kSignInTokenRejected);
+    EXPECT_EQ(LastSignInResult(), ToInt(WebSignInResult::TokenRejected));
 }
 
 TEST_F(SimRoomStateTest, ASignOutIsKeptToo)
@@ -224,7 +224,7 @@ TEST_F(SimRoomStateTest, ASignOutIsKeptToo)
     service->SignOutQB(1);
     Start();
     (void)SignInWithToken(token);
-    EXPECT_EQ(LastSignInResult(), qbt_sdk::sim::kSignInTokenRejected);
+    EXPECT_EQ(LastSignInResult(), ToInt(WebSignInResult::TokenRejected));
 }
 
 TEST_F(SimRoomStateTest, PairingsOutliveARestart)
@@ -264,10 +264,10 @@ TEST_F(SimRoomStateTest, CreatedRoomsOutliveARestart)
 TEST_F(SimRoomStateTest, AScriptedRefusalStillComesAfterARestart)
 {
     const std::wstring token = SignIn();
-    signInResults = {qbt_sdk::sim::kSignInTokenRejected};
+    signInResults = {ToInt(WebSignInResult::TokenRejected)};
     Start();
     (void)SignInWithToken(token);
-    EXPECT_EQ(LastSignInResult(), qbt_sdk::sim::kSignInTokenRejected);
+    EXPECT_EQ(LastSignInResult(), ToInt(WebSignInResult::TokenRejected));
     (void)SignInWithToken(token);
     EXPECT_EQ(LastSignInResult(), 0) << "the script's one refusal, then the kept token";
 }
@@ -281,7 +281,7 @@ TEST_F(SimRoomStateTest, ABrokenFileIsAnEmptyState)
         ASSERT_TRUE(TempHome::WriteFile(StatePath(), contents));
         Start();
         (void)SignInWithToken(token);
-        EXPECT_EQ(LastSignInResult(), qbt_sdk::sim::kSignInTokenRejected);
+        EXPECT_EQ(LastSignInResult(), ToInt(WebSignInResult::TokenRejected));
         EXPECT_FALSE(RoomTakesKey(address, key));
         // The service goes on, and keeps its new state in a whole file again.
         EXPECT_FALSE(Pair(L"KQZPRM").second.empty());
@@ -450,7 +450,7 @@ TEST_F(SimRoomStateTest, ADamagedFileIsMovedAsideAndTheServiceStartsAfresh)
             EXPECT_EQ(TempHome::ReadFile(service->StateMovedAsidePath()), c.contents) << "kept as it was";
         }
         (void)SignInWithToken(token);
-        EXPECT_EQ(LastSignInResult(), c.tokenKept ? 0 : qbt_sdk::sim::kSignInTokenRejected);
+        EXPECT_EQ(LastSignInResult(), c.tokenKept ? 0 : ToInt(WebSignInResult::TokenRejected));
         // The service goes on with a whole file of its own.
         EXPECT_EQ(TempHome::ReadFile(StatePath()).rfind("{", 0), 0u);
         ASSERT_TRUE(TempHome::WriteFile(StatePath(), good));

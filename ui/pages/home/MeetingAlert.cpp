@@ -104,8 +104,7 @@ void MeetingAlert::FillFromAlert()
         m_dismiss->SetTextColor(kDismissCaption);
 
     SetStartCaption(MeetingListHelper::GetMeetingButtonText(m));
-    const bool otherService =
-        m.thirdParty.provider >= 1 && m.thirdParty.provider <= 5 && !m.thirdParty.joinText.empty();
+    const bool otherService = IsSupportedProvider(m.thirdParty.provider) && !m.thirdParty.joinText.empty();
     if (m_service) {
         home_ui::SetTextAndName(m_service,
                                 otherService ? MeetingListHelper::GetThirdPartyProviderName(m.thirdParty) : L"");

@@ -390,7 +390,7 @@ void MeetingList::ApplyActionButton(const MeetingItem& m)
     }
     ShowActionButton(m);
     const ThirdPartyMeetingInfo& tp = m.thirdParty;
-    if (tp.provider < 1 || tp.provider > 5 || tp.joinText.empty())
+    if (!IsSupportedProvider(tp.provider) || tp.joinText.empty())
         return;
     if (MeetingListHelper::TestRoomSettingsForThirdParty(tp) || !MeetingListHelper::CanJoinThirdPartyMeeting(tp))
         return;

@@ -58,15 +58,17 @@ constexpr int kBackMinimum = 80;
 
 bool IsSetupState(int state)
 {
-    return state == 15 || state == 20;
+    return state == ToInt(SipCallStatus::Calling) || state == ToInt(SipCallStatus::Dialling);
 }
 bool IsConnectedState(int state)
 {
-    return state == 26 || state == 28;
+    return state == ToInt(SipCallStatus::Connecting) || state == ToInt(SipCallStatus::InProgress);
 }
 bool IsFailedEndState(int state)
 {
-    return state == 5 || state == 21 || state == 23 || state == 25;
+    // A busy line (24) has its own text.
+    return state == ToInt(SipCallStatus::Ended) || state == ToInt(SipCallStatus::EndedFirst) ||
+           state == ToInt(SipCallStatus::Ended23) || state == ToInt(SipCallStatus::EndedLast);
 }
 
 void SetTextAndName(DuiLib::CControlUI* control, const std::wstring& text)
@@ -341,11 +343,11 @@ void SipInCall::OnSIPCallStatusNotification()
         SetTextAndName(m_status, LoadStringFromRes(str::kCalling));
         return;
     }
-    if (state == 33) {
+    if (state == ToInt(SipCallStatus::KeypadReady)) {
         SetKeypadButtonEnabled(true);
         return;
     }
-    if (state == 24) {
+    if (state == ToInt(SipCallStatus::Busy)) {
         m_endText = LoadStringFromRes(str::kTheLineIsBusyPleaseTry);
         OnCallEnded();
         return;
@@ -361,7 +363,7 @@ void SipInCall::OnSIPCallTerminated()
     SipPhoneMgr* sip = SipPhoneMgr::GetInstance();
     sip->HangupSipPhone();
     const int state = sip->lastSipCallStatus;
-    if (IsFailedEndState(state) || state == 24)
+    if (IsFailedEndState(state) || state == ToInt(SipCallStatus::Busy))
         return;
     PageController* pages = PageController::GetInstance();
     if (pages->IsCurrentPage(kPageType))

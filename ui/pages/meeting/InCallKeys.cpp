@@ -239,11 +239,11 @@ void InCall::OnMuteChanged()
         return;
     QBTAppData* store = QBTAppData::GetInstance();
     QBTController* controller = QBTController::GetInstance();
-    if (store->meetingAudioStatus.audioState == 0) {
+    if (store->meetingAudioStatus.audioState == ToInt(MeetingAudioState::NoAudio)) {
         // No audio yet: the choice is kept and applied once the audio connects.
         m_wantedMute = m_mute->IsSelected();
         controller->SetAudioMuted(m_wantedMute);
-        store->meetingAudioStatus = MeetingAudioStatus{0, m_wantedMute};
+        store->meetingAudioStatus = MeetingAudioStatus{ToInt(MeetingAudioState::NoAudio), m_wantedMute};
     } else {
         controller->SetAudioMuted(!store->meetingAudioStatus.muted);
     }
@@ -253,7 +253,8 @@ void InCall::OnMuteChanged()
 void InCall::OnAudioStatus()
 {
     const MeetingAudioStatus status = QBTAppData::GetInstance()->meetingAudioStatus;
-    if (MeetingType() != kMeetingTypeOrdinary && status.audioState != 0 && m_muteChoicePending) {
+    if (MeetingType() != kMeetingTypeOrdinary && status.audioState != ToInt(MeetingAudioState::NoAudio) &&
+        m_muteChoicePending) {
         m_muteChoicePending = false;
         if (m_wantedMute != status.muted)
             QBTController::GetInstance()->SetAudioMuted(m_wantedMute);

@@ -215,7 +215,7 @@ void InMeeting::UpdateSipCallButton()
 void InMeeting::UpdateMicrophoneButton()
 {
     const MeetingAudioStatus audio = QBTAppData::GetInstance()->meetingAudioStatus;
-    if (audio.audioState == 0) {
+    if (audio.audioState == ToInt(MeetingAudioState::NoAudio)) {
         SetImages(m_micButton, Img(L"muteMic.png"), Img(L"muteMicSelected.png"), Faded(L"muteMic.png"));
         SetEnabledIf(m_micButton, false);
         SetEnabledIf(m_micLabel, false);

@@ -171,7 +171,8 @@ void AudioEchoTestPage::ShowView(DuiLib::CControlUI* view)
 bool AudioEchoTestPage::IsButtonRowOffered() const
 {
     const AudioEchoTestResult r = Stored();
-    return r.value0 == kRated || (r.value0 == kFailed && !r.flag);
+    const auto state = static_cast<EchoState>(r.value0);
+    return state == EchoState::Rated || (state == EchoState::Failed && !r.flag);
 }
 
 void AudioEchoTestPage::ShowStarting()
@@ -186,18 +187,18 @@ void AudioEchoTestPage::ShowStarting()
 void AudioEchoTestPage::ApplyResult()
 {
     const AudioEchoTestResult r = Stored();
-    switch (r.value0) {
-    case kNone:
+    switch (static_cast<EchoState>(r.value0)) {
+    case EchoState::NoTest:
         Leave();
         break;
-    case kWaiting:
+    case EchoState::Waiting:
         ShowView(m_running);
         StartCountdown(r.value1);
         break;
-    case kStarting:
+    case EchoState::Starting:
         ShowStarting();
         break;
-    case kTesting:
+    case EchoState::Testing:
         ShowView(m_running);
         SetLabel(m_runningTitle, LoadStringFromRes(str::kTestingTheRoomsAudio));
         settings::Show(m_gifLayout, false);
@@ -205,15 +206,15 @@ void AudioEchoTestPage::ApplyResult()
         if (m_progress)
             m_progress->SetValue(r.value2);
         break;
-    case kRated:
+    case EchoState::Rated:
         ShowSuccess(r.value4);
         StartCountdown(r.value3);
         break;
-    case kFailed:
+    case EchoState::Failed:
         ShowFailed();
         StartCountdown(r.value3);
         break;
-    case kUndetermined:
+    case EchoState::Undetermined:
         ShowUndetermined(r.value4);
         break;
     default:
@@ -254,12 +255,12 @@ void AudioEchoTestPage::OnTimer(uintptr_t id)
 
 void AudioEchoTestPage::UpdateCountdownText(int remaining)
 {
-    const int status = Stored().value0;
+    const auto status = static_cast<EchoState>(Stored().value0);
     wchar_t text[256];
-    if (status == kWaiting) {
+    if (status == EchoState::Waiting) {
         std::swprintf(text, 256, LoadStringFromRes(str::kTheTestBeginsInSeconds).c_str(), remaining);
         SetLabel(m_runningTitle, text);
-    } else if (status == kFailed) {
+    } else if (status == EchoState::Failed) {
         std::swprintf(text, 256, LoadStringFromRes(str::kSecondsLeftToRestartTheCheck).c_str(), remaining);
         SetLabel(m_failedCountdown, text);
     }
@@ -268,11 +269,11 @@ void AudioEchoTestPage::UpdateCountdownText(int remaining)
 void AudioEchoTestPage::OnCountdownFinished()
 {
     AudioEchoTestResult r = Stored();
-    if (r.value0 == kWaiting) {
-        r.value0 = kTesting;
+    if (static_cast<EchoState>(r.value0) == EchoState::Waiting) {
+        r.value0 = ToInt(EchoState::Testing);
         QBTAppData::GetInstance()->SetAudioEchoTestResult(r);
         ApplyResult();
-    } else if (r.value0 == kRated) {
+    } else if (static_cast<EchoState>(r.value0) == EchoState::Rated) {
         Leave();
     }
 }

@@ -10,6 +10,7 @@
 #include "core/PageDialogTypes.h"
 #include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
+#include "qbt_sdk/QBTEventCodes.h"
 
 class AudioEchoTestPage : public DuiLib::CContainerUI, public INotifcationHandler, public Bsx::CTimerProc {
 public:
@@ -17,15 +18,8 @@ public:
     static constexpr int kLayoutId = 166;
     static constexpr uint32_t kTickMs = 1000;
 
-    enum Status : int {
-        kNone = 0,
-        kWaiting = 1,
-        kStarting = 2,
-        kTesting = 3,
-        kRated = 4,
-        kFailed = 5,
-        kUndetermined = 6
-    };
+    // The page shows the state of the room's last report.
+    using EchoState = AudioEchoTestState;
 
     AudioEchoTestPage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* callback);
     ~AudioEchoTestPage() override;

@@ -562,7 +562,7 @@ void SettingsMicrophonePage::OnUnmute()
         if (controller->IsSipCallActive()) {
             QBTAppData::GetInstance()->sipMicrophoneMuted = false;
             controller->MuteSipCallAudio(false);
-        } else if (QBTAppData::GetInstance()->meetingAudioStatus.audioState == 1) {
+        } else if (QBTAppData::GetInstance()->meetingAudioStatus.audioState == ToInt(MeetingAudioState::Connected)) {
             controller->MuteAudio(false);
         }
     } else if (IQBTAppService* service = QBTController::GetInstance()->GetService()) {

@@ -452,7 +452,7 @@ void CallRoomSystem::OnCallingStatus()
     }
     if (m_callingStatus == 2 || m_callingStatus == 3 || m_callingStatus == 114) {
         const ThirdPartyMeetingInfo other = QBTAppData::GetInstance()->GetMeetingInfo().scheduledMeeting.thirdParty;
-        if (other.provider >= 1 && other.provider <= 5 && !other.joinText.empty())
+        if (IsSupportedProvider(other.provider) && !other.joinText.empty())
             state = 5;
     }
     SetCallState(state);

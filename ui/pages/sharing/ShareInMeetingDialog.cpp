@@ -391,10 +391,10 @@ void ShareInMeetingDialog::UpdateDivider()
     sharing::Show(m_divider, m_optimizeRowShown || m_multiShareRowShown);
 }
 
-void ShareInMeetingDialog::ChooseSource(int airplayStatus, int tab, int a, int b, int c)
+void ShareInMeetingDialog::ChooseSource(LocalShareSource source, int tab, int a, int b, int c)
 {
     SharingStatus status = QBTAppData::GetInstance()->GetSharingStatus();
-    status.airplayStatus = airplayStatus;
+    status.airplayStatus = ToInt(source);
     QBTAppData::GetInstance()->SetSharingStatus(status);
     m_currentTab = tab;
     ShareContent(a, b, c);
@@ -463,11 +463,11 @@ bool ShareInMeetingDialog::OnButtonClicked(DuiLib::TNotifyUI* msg)
     if (sender == m_done)
         Close();
     else if (sender == m_laptopButton)
-        ChooseSource(1, kTabLaptop, 1, 1, 0);
+        ChooseSource(LocalShareSource::Laptop, kTabLaptop, 1, 1, 0);
     else if (sender == m_iphoneButton)
-        ChooseSource(2, kTabIPad, 1, 0, 0);
+        ChooseSource(LocalShareSource::MobileDevice, kTabIPad, 1, 0, 0);
     else if (sender == m_cameraButton)
-        ChooseSource(3, kTabCamera, 0, 0, 0);
+        ChooseSource(LocalShareSource::ContentCamera, kTabCamera, 0, 0, 0);
     else if (sender == m_stopButton)
         StopSharingAction();
     else if (sender == m_turnOnShare) {

@@ -46,7 +46,7 @@ private:
     void UpdateOptimizeRow();
     void UpdateMultiShareRow();
     void UpdateDivider();
-    void ChooseSource(int airplayStatus, int tab, int a, int b, int c);
+    void ChooseSource(LocalShareSource source, int tab, int a, int b, int c);
     void StopSharingAction();
     void Close();
     void OnMeetingSharingStatus(int a, int b);

@@ -37,7 +37,9 @@ constexpr const wchar_t* kPhoneBackDisabled =
 int MeetingStatus()
 {
     const int status = QBTAppData::GetInstance()->GetIntValue(K::Key_QBTMeetingStatus);
-    return status >= 1 && status <= 3 ? status : 0;
+    return status >= ToInt(RoomCallStatus::Joining) && status <= ToInt(RoomCallStatus::SignedOut)
+               ? status
+               : ToInt(RoomCallStatus::Ended);
 }
 
 bool SharingPageBoolKey(const wchar_t* key)
@@ -512,7 +514,8 @@ void SharingPage::OnNotification(QBTNotificationId id, int a, int)
         break;
     case QBTNotificationId::SipCallStatus: {
         const int32_t state = SipPhoneMgr::GetInstance()->lastSipCallStatus;
-        if (state == 5 || state == 21 || state == 23 || state == 25)
+        if (state == ToInt(SipCallStatus::Ended) || state == ToInt(SipCallStatus::EndedFirst) ||
+            state == ToInt(SipCallStatus::Ended23) || state == ToInt(SipCallStatus::EndedLast))
             UpdatePhoneButton();
         break;
     }

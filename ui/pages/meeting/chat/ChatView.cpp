@@ -40,7 +40,7 @@ int64_t SendTimeOf(const ChatMessageInfo& message)
 
 bool IsListed(const ChatMessageInfo& message)
 {
-    return message.messageKind == 0;
+    return message.messageKind == ToInt(ChatMessageKind::Chat);
 }
 
 int TextLength(const ChatMessageInfo& message)
