@@ -188,7 +188,7 @@ void QBTAppEvent::onAudioEchoTestResultNotification(const AudioEchoTestResult& r
         return;
     }
     if (state != AudioEchoTestState::NoTest) {
-        pages->ShowPage(PageAudioEchoTest, false, {});
+        pages->ShowPage(PageType::AudioEchoTest, false, {});
         Post(QBTNotificationId::AudioEchoTestResult);
         return;
     }

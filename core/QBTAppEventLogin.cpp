@@ -362,7 +362,7 @@ void QBTAppEvent::onPushNotificationClosed(int32_t reason)
         m_otherDeviceConnected = true;
         store->SetIntValue(kKickedByOtherDevice, K::Key_KickedOutBy);
         store->SetIntValue(ToInt(PushCloseReason::OtherDeviceSignedIn), K::Key_OtherDeviceLoginReason);
-        Controller()->ShowDialog(DialogSignedInElsewhere, {.closeCurrent = true, .force = true}, Bsx::CStringT());
+        Controller()->ShowDialog(DialogType::SignedInElsewhere, {.closeCurrent = true, .force = true}, Bsx::CStringT());
     } else if (why == PushCloseReason::TokenToRenew) {
         if (m_pushRetryCount < kMaxPushTokenRenewals) {
             ++m_pushRetryCount;

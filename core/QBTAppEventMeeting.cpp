@@ -308,11 +308,11 @@ void QBTAppEvent::onWaitingForHostNotification(bool waiting, int32_t kind)
         return;
     }
     if (static_cast<WaitingForHostKind>(kind) == WaitingForHostKind::WaitingForHost) {
-        ui::ShowDialog(DialogWaitingForHost);
+        ui::ShowDialog(DialogType::WaitingForHost);
         store->SetIntValue(kTypeOrdinary, QBTKeyConstants::Key_QBTMeetingType);
         store->SetBoolValue(true, QBTKeyConstants::Key_WaitingForHost);
     } else if (static_cast<WaitingForHostKind>(kind) == WaitingForHostKind::WaitingForHostFree) {
-        ui::ShowDialog(DialogWaitingForHostFree);
+        ui::ShowDialog(DialogType::WaitingForHostFree);
         store->SetIntValue(kTypeOrdinary, QBTKeyConstants::Key_QBTMeetingType);
         store->SetBoolValue(true, QBTKeyConstants::Key_WaitingForHostFreeShowing);
     }

@@ -420,7 +420,8 @@ void VexaZeradPanel::OnMeetingItemClick(QBPanelMeetingListItem* item)
     QBTAppData::GetInstance()->SetSelectedMeeting(booking);
     const auto type = static_cast<ReservationType>(booking.reservationType);
     if (type == ReservationType::DescribedOnly || type == ReservationType::Endable)
-        DialogFactory::GetInstance()->ShowDialog(DialogEndBookingConfirm, {.closeCurrent = true, .force = true}, {});
+        DialogFactory::GetInstance()->ShowDialog(DialogType::EndBookingConfirm, {.closeCurrent = true, .force = true},
+                                                 {});
 }
 
 void VexaZeradPanel::OnMeetingListChanged()
