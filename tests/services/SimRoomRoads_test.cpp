@@ -126,7 +126,8 @@ TEST_F(SimRoomRoadsTest, ARefusedSavedSignInAsksToSignTheRoomInAgain)
     ASSERT_TRUE(SignInByTyping(L"room-admin@example.invalid", L"not-the-password"));
     RunPumps(20);
     ASSERT_EQ(CurrentPage(), PageType::LoginWithEmail);
-    EXPECT_EQ(std::wstring(Find(L"Login_InvalidInfo_Label")->GetText()), std::wstring(LoadStringFromRes(2165)));
+    EXPECT_EQ(std::wstring(Find(L"Login_InvalidInfo_Label")->GetText()),
+              std::wstring(LoadStringFromRes(str::kTheEMailAddressOrThe)));
 }
 
 // The demo room's serial devices reach the camera's advanced settings whole: each row shows the

@@ -1,6 +1,7 @@
 #include "core/calls/CallsTestEnv.h"
 
 #include "core/QBTStateMachine.h"
+#include "strings/StringIds.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ TEST_F(CallOperationsTest, CallOutByCallStateAndAnswers)
         if (c.inCallPage) {
             EXPECT_EQ(Store()->GetStringValue(K::Key_CalloutPhoneNumber), L"+15550100");
             EXPECT_EQ(Store()->inCallInfo.first, L"987654321");
-            EXPECT_EQ(Store()->inCallInfo.second, LoadStringFromRes(2657));
+            EXPECT_EQ(Store()->inCallInfo.second, LoadStringFromRes(str::kJoinGoToMeeting));
         } else {
             EXPECT_TRUE(Store()->GetStringValue(K::Key_CalloutPhoneNumber).IsEmpty());
             EXPECT_TRUE(Store()->GetStringValue(K::Key_CalloutUserName).IsEmpty());

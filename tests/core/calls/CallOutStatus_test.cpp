@@ -1,4 +1,5 @@
 #include "core/calls/CallsTestEnv.h"
+#include "strings/StringIds.h"
 
 #include <set>
 
@@ -146,7 +147,7 @@ TEST_F(CallOutStatusTest, ParticipantCheckEndsTheCallWhenTheCalleeHangsUp)
     Deliver([&phone](QBTAppEvent& e) { e.onParticipantEventNotification({ParticipantEvent{1, 0, "", phone}}); });
     EXPECT_EQ(Requests(), (std::vector<std::string>{"EndMeeting(1)"}));
     ASSERT_EQ(tips.size(), 1u);
-    EXPECT_EQ(tips[0].text, LoadStringFromRes(2367));
+    EXPECT_EQ(tips[0].text, LoadStringFromRes(str::kTheCallHasEnded));
     EXPECT_FALSE(HasBoolKey(K::Key_IsInPhoneCalling));
 }
 

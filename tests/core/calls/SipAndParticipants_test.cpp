@@ -1,4 +1,5 @@
 #include "core/calls/CallsTestEnv.h"
+#include "strings/StringIds.h"
 
 namespace {
 
@@ -279,7 +280,8 @@ TEST_F(SipAndParticipantsTest, StartAndJoinResults)
     ShowPage(PageType::MeetingAlert);
     Deliver([](QBTAppEvent& e) { e.myStartMeetingResult(false); });
     EXPECT_TRUE(Pages()->IsCurrentPage(PageType::MainPage));
-    EXPECT_EQ(Store()->GetStringValue(K::Key_StartMeetingResultMessage), LoadStringFromRes(2176));
+    EXPECT_EQ(Store()->GetStringValue(K::Key_StartMeetingResultMessage),
+              LoadStringFromRes(str::kUnableToStartTheMeetingPlease));
     EXPECT_EQ(posted.Of(25), (std::vector<Posted>{{25, 0, 0}}));
 
     DialogFactory::GetInstance()->ShowConnectingDialog(L"Joining", {}, 0);
@@ -288,7 +290,7 @@ TEST_F(SipAndParticipantsTest, StartAndJoinResults)
     EXPECT_EQ(QBTStateMachine::GetInstance()->GetState(), QBTCallState::kNoMeeting);
     EXPECT_FALSE(DialogFactory::GetInstance()->IsDialogShown(DialogType::Connecting));
     ASSERT_EQ(tips.size(), 1u);
-    EXPECT_EQ(tips[0].text, LoadStringFromRes(2167));
+    EXPECT_EQ(tips[0].text, LoadStringFromRes(str::kUnableToJoinTheMeetingPlease));
     EXPECT_EQ(tips[0].timeoutMs, 2000u);
 
     Deliver([](QBTAppEvent& e) { e.onMirrorOwnVideoResult(false); });

@@ -14,6 +14,7 @@
 #include "core/QBTPolicyConfig.h"
 #include "qbt_sdk/sim/SimRoomApp.h"
 #include "qbt_sdk/sim/SimRoomService.h"
+#include "strings/StringIds.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageType.h"
@@ -249,8 +250,8 @@ TEST_F(HostedEventsTest, FeedbackResults)
         EXPECT_EQ(dialogs->IsDialogShown(DialogType::NormalTip), c.tip);
         EXPECT_EQ(store->GetStringValue(K::Key_LastMeetingNumber).IsEmpty(), c.numberRemoved);
         if (c.tip) {
-            const std::wstring sent(LoadStringFromRes(2475));
-            const std::wstring notSent(LoadStringFromRes(2474));
+            const std::wstring sent(LoadStringFromRes(str::kThankYouForYourFeedback));
+            const std::wstring notSent(LoadStringFromRes(str::kYourFeedbackCouldNotBeSent));
             ASSERT_FALSE(sent.empty());
             ASSERT_NE(sent, notSent);
             EXPECT_TRUE(DialogShowsText(DialogType::NormalTip, c.textId == 2475 ? sent : notSent));
@@ -284,7 +285,8 @@ TEST_F(HostedEventsTest, WebinarRoleChangesAndTheReleaseNote)
         ASSERT_FALSE(text.empty());
         EXPECT_TRUE(DialogShowsText(DialogType::Connecting, text));
     }
-    ASSERT_NE(std::wstring(LoadStringFromRes(2425)), std::wstring(LoadStringFromRes(2426)));
+    ASSERT_NE(std::wstring(LoadStringFromRes(str::kThisRoomIsNowAnAttendee)),
+              std::wstring(LoadStringFromRes(str::kThisRoomIsNowAPanelist)));
 
     LoginInfo before;
     before.text2 = "room-presence@example.invalid";
@@ -403,19 +405,21 @@ TEST_F(HostedEventsTest, SavesPicturesOfTheTrustDialog)
         CommonDialog* dialog = DialogFactory::GetInstance()->GetCommonDialog(DialogType::TrustCertificate);
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(dialog->IsVisible());
-        EXPECT_TRUE(DialogShowsText(DialogType::TrustCertificate, std::wstring(LoadStringFromRes(2654))));
+        EXPECT_TRUE(DialogShowsText(DialogType::TrustCertificate,
+                                    std::wstring(LoadStringFromRes(str::kCertificateNotVerified))));
         const bool asks = c.policy == nullptr;
         ASSERT_NE(dialog->m_pMessage, nullptr);
         if (asks) {
             EXPECT_NE(dialog->m_pMessage->GetText().find(L"rooms.example.invalid"), std::wstring::npos);
             ASSERT_TRUE(dialog->m_pFirstButton && dialog->m_pFirstButton->IsVisible());
             ASSERT_TRUE(dialog->m_pSecondButton && dialog->m_pSecondButton->IsVisible());
-            EXPECT_EQ(dialog->m_pFirstButton->GetText(), std::wstring(LoadStringFromRes(2652)));
-            EXPECT_EQ(dialog->m_pSecondButton->GetText(), std::wstring(LoadStringFromRes(2651)));
+            EXPECT_EQ(dialog->m_pFirstButton->GetText(), std::wstring(LoadStringFromRes(str::kTrust)));
+            EXPECT_EQ(dialog->m_pSecondButton->GetText(), std::wstring(LoadStringFromRes(str::kDontTrust)));
         } else {
-            EXPECT_EQ(dialog->m_pMessage->GetText(), std::wstring(LoadStringFromRes(2655)));
+            EXPECT_EQ(dialog->m_pMessage->GetText(),
+                      std::wstring(LoadStringFromRes(str::kTheServerCertificateCouldNotBe)));
             ASSERT_TRUE(dialog->m_pSingleButton && dialog->m_pSingleButton->IsVisible());
-            EXPECT_EQ(dialog->m_pSingleButton->GetText(), std::wstring(LoadStringFromRes(2651)));
+            EXPECT_EQ(dialog->m_pSingleButton->GetText(), std::wstring(LoadStringFromRes(str::kDontTrust)));
             EXPECT_FALSE(dialog->m_pFirstButton && dialog->m_pFirstButton->IsVisible());
         }
         ASSERT_NE(dialog->m_pContainer, nullptr);

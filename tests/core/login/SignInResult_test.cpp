@@ -1,6 +1,7 @@
 #include "core/login/LoginTestEnv.h"
 
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageType.h"
 
@@ -215,8 +216,8 @@ TEST_F(SignInResultTest, FailureTextsCarryTheirCode)
     } cases[] = {
         {777, L"Sign-in failed (error code 777)."},
         {100, L"Sign-in failed (error code 100)."},
-        {2, std::wstring(LoadStringFromRes(2163))},
-        {100068000, std::wstring(LoadStringFromRes(2656))},
+        {2, std::wstring(LoadStringFromRes(str::kSignInFailedPleaseCheckThe))},
+        {100068000, std::wstring(LoadStringFromRes(str::kThisRoomCannotSignInPlease))},
     };
     for (const auto& c : cases) {
         ui = UiRecord{};

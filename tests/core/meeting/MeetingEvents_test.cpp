@@ -5,6 +5,7 @@
 
 #include "reslib/reslib.h"
 #include "services/participants/QBTPinUserManager.h"
+#include "strings/StringIds.h"
 
 namespace K = QBTKeyConstants;
 
@@ -52,7 +53,7 @@ TEST_F(MeetingEventsTest, EndWithoutMessageShowsTheEndText)
 {
     Deliver([](QBTAppEvent& e) { e.onMeetingEndedNotification(0, L""); });
     ASSERT_EQ(ui.tips.size(), 1u);
-    EXPECT_EQ(ui.tips[0], LoadStringFromRes(2772));
+    EXPECT_EQ(ui.tips[0], LoadStringFromRes(str::kTheMeetingHasEnded));
     EXPECT_FALSE(ui.tips[0].empty());
 }
 
@@ -304,7 +305,7 @@ TEST_F(MeetingEventsTest, MessageEventOneShowsTheVideoTip)
     EXPECT_TRUE(ui.tips.empty());
     Deliver([](QBTAppEvent& e) { e.onMessageEventNotification(1); });
     ASSERT_EQ(ui.tips.size(), 1u);
-    EXPECT_EQ(ui.tips[0], LoadStringFromRes(2542));
+    EXPECT_EQ(ui.tips[0], LoadStringFromRes(str::kYouCannotStartYourVideoBecause));
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMessageEvent), 1);
     EXPECT_TRUE(notifications.seen.empty());
 }

@@ -5,6 +5,7 @@
 
 #include "core/PageDialogTypes.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 
 namespace K = QBTKeyConstants;
 
@@ -43,7 +44,7 @@ TEST_F(MeetingRoadTest, JoinByNumberReachesTheInMeetingPage)
     ASSERT_EQ(joins.size(), 1u);
     EXPECT_EQ(*joins[0].Value<std::wstring>(0), L"81234567890");
 
-    const std::string joining = "connecting " + Bsx::WideToUtf8(LoadStringFromRes(2262));
+    const std::string joining = "connecting " + Bsx::WideToUtf8(LoadStringFromRes(str::kJoiningTheMeeting));
     EXPECT_EQ(ui.effects,
               (std::vector<std::string>{"close feedback", joining, "close feedback", "close connecting", "page 7"}));
     EXPECT_EQ(ui.currentPage, PageType::InMeeting);
@@ -189,7 +190,7 @@ TEST_F(MeetingRoadTest, WaitingRoomAndPassword)
     // The other waiting form, then the wait ends.
     Deliver([](QBTAppEvent& e) { e.onWaitingForHostNotification(true, 0); });
     Deliver([](QBTAppEvent& e) { e.onWaitingForHostNotification(false, 0); });
-    const std::string wrong = "dialog 7 " + Bsx::WideToUtf8(LoadStringFromRes(2624));
+    const std::string wrong = "dialog 7 " + Bsx::WideToUtf8(LoadStringFromRes(str::kTheMeetingPasswordIsWrongPlease));
     EXPECT_EQ(ui.effects, (std::vector<std::string>{wrong, "dialog 31", "dialog 18", "close 18", "close 31"}));
     EXPECT_EQ(notifications.Ids(), (std::vector<unsigned int>{12, 13, 13}));
     EXPECT_TRUE(BoolKey(K::Key_WaitingForHost, flag) && !flag);

@@ -8,6 +8,7 @@
 #include "core/QBTStartup.h"
 #include "crash/CrashReporter.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -167,12 +168,12 @@ TEST_F(AppUtilsTest, LogsFolderFailures)
 TEST_F(AppUtilsTest, LoadStringFromResMatchesTheLoader)
 {
     ASSERT_TRUE(ReslibStartup(LoadResourceModule(), 0));
-    const Bsx::CStringT title = QBTAppUtils::LoadStringFromRes(1000);
+    const Bsx::CStringT title = QBTAppUtils::LoadStringFromRes(str::kCorvaneRoomsController);
     EXPECT_FALSE(title.empty());
     EXPECT_EQ(title, ::LoadStringFromRes(1000u));
     EXPECT_TRUE(QBTAppUtils::LoadStringFromRes(0x7FFFFFF0u).empty());
     ReslibShutdown();
-    EXPECT_TRUE(QBTAppUtils::LoadStringFromRes(1000).empty());
+    EXPECT_TRUE(QBTAppUtils::LoadStringFromRes(str::kCorvaneRoomsController).empty());
 }
 
 TEST_F(AppUtilsTest, ScreenReaderNames)

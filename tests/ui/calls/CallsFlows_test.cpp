@@ -315,7 +315,7 @@ TEST_F(SipCallThenInvitationTest, TheInvitationOffersAPlainAccept)
     ASSERT_TRUE(Room().RingCallerNow(1));
     RunPumps(4);
     ASSERT_EQ(MostTopPage(), PageType::ReceiveRoomInvitation);
-    EXPECT_EQ(Text(L"ReceiveRoomInvitation_AcceptText_Label"), std::wstring(LoadStringFromRes(2001)));
+    EXPECT_EQ(Text(L"ReceiveRoomInvitation_AcceptText_Label"), std::wstring(LoadStringFromRes(str::kAccept)));
     AdvanceMs(RingingTapGuard::kSettleMs);
     ASSERT_TRUE(Tap(L"ReceiveRoomInvitation_Decline_Button"));
     RunPumps(10);
@@ -644,7 +644,8 @@ TEST_F(RefusedMeetingTest, ShowsTheCallOutFailedTip)
     EXPECT_NE(CurrentPage(), PageType::InCall);
     ASSERT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::NormalTip));
     ASSERT_NE(Find(L"NormalTipsPage_Tips_Label"), nullptr);
-    EXPECT_EQ(Text(L"NormalTipsPage_Tips_Label"), std::wstring(QBTAppUtils::LoadStringFromRes(2059)));
+    EXPECT_EQ(Text(L"NormalTipsPage_Tips_Label"),
+              std::wstring(QBTAppUtils::LoadStringFromRes(str::kTheCallCouldNotBeMade)));
     EXPECT_TRUE(Store()->GetStringValue(K::Key_CalloutPhoneNumber).IsEmpty());
     RunPumps(10);
     EXPECT_TRUE(Room().EndedCallOuts().empty());
@@ -673,7 +674,8 @@ TEST_F(FailedMeetingTest, TheCallPageEndsWithTheTip)
     RunPumps(10);
     EXPECT_NE(CurrentPage(), PageType::InCall);
     EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::NormalTip));
-    EXPECT_EQ(Text(L"NormalTipsPage_Tips_Label"), std::wstring(QBTAppUtils::LoadStringFromRes(2059)));
+    EXPECT_EQ(Text(L"NormalTipsPage_Tips_Label"),
+              std::wstring(QBTAppUtils::LoadStringFromRes(str::kTheCallCouldNotBeMade)));
     EXPECT_TRUE(Store()->GetStringValue(K::Key_CalloutPhoneNumber).IsEmpty());
     EXPECT_FALSE(Controller()->IsBusyInCall());
     // The request that went before the failure is called off.

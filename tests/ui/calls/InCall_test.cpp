@@ -18,6 +18,7 @@
 #include "reslib/reslib.h"
 #include "services/meetings/MeetingListHelper.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "strings/StringIds.h"
 #include "support/LogCapture.h"
 #include "support/TestResources.h"
 #include "ui/framework/DialogFactory.h"
@@ -92,7 +93,7 @@ TEST_F(InCallTest, CallOutConnectKeysMuteVolumeAndHangUp)
     ASSERT_NE(Page(), nullptr);
     EXPECT_FALSE(Page()->IsSharingVariant());
     EXPECT_EQ(Text(L"InCall_PhoneNumber_Label"), L"+44 20 7946 0958");
-    EXPECT_EQ(Text(L"InCall_PhoneStatus_Label"), qbt_test::TableText(2049));
+    EXPECT_EQ(Text(L"InCall_PhoneStatus_Label"), qbt_test::TableText(str::kCalling));
     EXPECT_EQ(Find(L"InCall_ShareingPage_Head_Layout"), nullptr);
     // The page is shown over the main page, which takes no touches meanwhile.
     EXPECT_FALSE(PageController::GetInstance()->GetPage(PageType::MainPage)->IsEnabled());
@@ -127,8 +128,8 @@ TEST_F(InCallTest, CallOutConnectKeysMuteVolumeAndHangUp)
     ASSERT_TRUE(Tap(L"InCall_Mute_Option"));
     RunPumps(4);
     EXPECT_TRUE(Store()->meetingAudioStatus.muted);
-    EXPECT_EQ(Text(L"InCall_Mute_Option"), qbt_test::TableText(2590));
-    EXPECT_EQ(node->GetAccName(), qbt_test::TableText(2330));
+    EXPECT_EQ(Text(L"InCall_Mute_Option"), qbt_test::TableText(str::kUnmute2590));
+    EXPECT_EQ(node->GetAccName(), qbt_test::TableText(str::kMute2330));
     EXPECT_NE(node->GetAccState() & kQAccStateChecked, 0u);
     bool toldPressed = false;
     for (const QAccEvent& e : QAccGetLastEvents())
@@ -138,7 +139,7 @@ TEST_F(InCallTest, CallOutConnectKeysMuteVolumeAndHangUp)
     ASSERT_TRUE(Tap(L"InCall_Mute_Option"));
     RunPumps(4);
     EXPECT_FALSE(Store()->meetingAudioStatus.muted);
-    EXPECT_EQ(Text(L"InCall_Mute_Option"), qbt_test::TableText(2330));
+    EXPECT_EQ(Text(L"InCall_Mute_Option"), qbt_test::TableText(str::kMute2330));
     EXPECT_EQ(node->GetAccState() & kQAccStateChecked, 0u);
 
     // Volume up by one step on the room's own scale, and the slider shows what the room set.
@@ -162,7 +163,7 @@ TEST_F(InCallTest, CallOutConnectKeysMuteVolumeAndHangUp)
     Settle();
     EXPECT_EQ(Room().SentTones(), (std::vector<std::string>{"1", "2", "#"}));
     EXPECT_EQ(Text(L"InCall_InputNumber_Edit"), L" 1 2 #");
-    EXPECT_EQ(Find(L"InCall_InputNumber_Edit")->GetAccProxyObject()->GetAccName(), qbt_test::TableText(2267))
+    EXPECT_EQ(Find(L"InCall_InputNumber_Edit")->GetAccProxyObject()->GetAccName(), qbt_test::TableText(str::kKeypad))
         << "a reader hears the tones' line by its name";
     EXPECT_EQ(Text(L"InCall_KeypadPhone_Label"), L"+44 20 7946 0958");
     SavePicture("calls_incall_keypad");
@@ -194,12 +195,12 @@ TEST_F(InCallTest, MuteChosenBeforeTheAudioConnects)
     ASSERT_TRUE(Tap(L"InCall_Mute_Option"));
     Settle();
     EXPECT_TRUE(Store()->meetingAudioStatus.muted);
-    EXPECT_EQ(Text(L"InCall_Mute_Option"), qbt_test::TableText(2590));
+    EXPECT_EQ(Text(L"InCall_Mute_Option"), qbt_test::TableText(str::kUnmute2590));
     RunUntilConnected();
     RunPumps(6);
     EXPECT_NE(Store()->meetingAudioStatus.audioState, 0);
     EXPECT_TRUE(Store()->meetingAudioStatus.muted);
-    EXPECT_EQ(Text(L"InCall_Mute_Option"), qbt_test::TableText(2590));
+    EXPECT_EQ(Text(L"InCall_Mute_Option"), qbt_test::TableText(str::kUnmute2590));
 }
 
 // A connected call-out becomes an ordinary meeting: the start-meeting button asks the room, the
@@ -314,8 +315,8 @@ TEST_F(InCallTest, SharingVariantHeadAndKeptKeys)
     EXPECT_TRUE(page->IsSharingVariant());
     EXPECT_EQ(CurrentPage(), PageType::InCall); // the tag is 19 wherever the page shows
     ASSERT_NE(Find(L"InCall_ShareingPage_Head_Layout"), nullptr);
-    EXPECT_EQ(Text(L"InCall_SharingPage_Return_Button"), qbt_test::TableText(2288));
-    EXPECT_EQ(Text(L"InCall_SharingPage_Label"), qbt_test::TableText(2129));
+    EXPECT_EQ(Text(L"InCall_SharingPage_Return_Button"), qbt_test::TableText(str::kSharing));
+    EXPECT_EQ(Text(L"InCall_SharingPage_Label"), qbt_test::TableText(str::kPhone));
     EXPECT_EQ(page->GetTypedDigits(), L" 4 2");
     // Under the 80-high head the views are 1000 high.
     ASSERT_NE(Find(L"InCall_Hungup_Calling_Button"), nullptr);
@@ -363,7 +364,7 @@ TEST_F(InCallTest, TwoCalleesAreCountedAndEachGetsTheKeys)
     PageController::GetInstance()->ShowPage(PageType::InCall, false, Bsx::CStringT());
     Settle();
     ASSERT_NE(Page(), nullptr);
-    EXPECT_EQ(Text(L"InCall_PhoneNumber_Label"), qbt_test::TableText(2057, 2));
+    EXPECT_EQ(Text(L"InCall_PhoneNumber_Label"), qbt_test::TableText(str::kPeople, 2));
     ASSERT_TRUE(Tap(L"InCall_Keypad_Button"));
     Settle();
     const size_t before = Room().SentTones().size();

@@ -17,6 +17,7 @@
 #include "core/QBTAppUtils.h"
 #include "platform/qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "support/FrameworkTearDown.h"
 #include "support/TempHome.h"
 #include "support/TestResources.h"
@@ -567,7 +568,7 @@ TEST_F(MeetNowAppTest, InviteModeInvitesTheChosen)
     page->SetVisible(true);
     auto* start = dynamic_cast<DuiLib::CButtonUI*>(page->FindSubControl(L"MeetNow_Start_Button"));
     ASSERT_NE(start, nullptr);
-    EXPECT_EQ(start->GetText(), std::wstring(QBTAppUtils::LoadStringFromRes(2249)));
+    EXPECT_EQ(start->GetText(), std::wstring(QBTAppUtils::LoadStringFromRes(str::kInvite)));
     EXPECT_FALSE(start->IsEnabled());
     EXPECT_FALSE(page->FindSubControl(L"MeetNow_BottomBar_Layout")->IsVisible());
     auto* list = dynamic_cast<DuiLib::CListUI*>(page->FindSubControl(L"MeetNow_Contact_List"));

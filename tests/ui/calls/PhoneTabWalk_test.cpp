@@ -13,6 +13,7 @@
 #include "platform/qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
 #include "services/history/HistoryPopupSurface.h"
+#include "strings/StringIds.h"
 #include "support/TestResources.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
@@ -64,8 +65,8 @@ TEST_P(PhoneTabWalkTest, ACallEndedByTheFarSideAndTheHistoryAfterIt)
     // The join tab beside the phone tab does not use the word that signs in.
     ASSERT_NE(Find(L"MainPage_JoinMeeting_Button"), nullptr);
     const std::wstring join = Find(L"MainPage_JoinMeeting_Button")->GetText();
-    EXPECT_NE(join, qbt_test::TableText(2519));
-    EXPECT_NE(join, qbt_test::TableText(2086));
+    EXPECT_NE(join, qbt_test::TableText(str::kSignIn2519));
+    EXPECT_NE(join, qbt_test::TableText(str::kSignIn));
 
     TapKeys(L"5551234");
     ASSERT_TRUE(Tap(L"Phone_Call_Button"));
@@ -76,7 +77,7 @@ TEST_P(PhoneTabWalkTest, ACallEndedByTheFarSideAndTheHistoryAfterIt)
     ASSERT_EQ(CurrentPage(), PageType::MainPage);
     ASSERT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::NormalTip));
     ASSERT_NE(Find(L"NormalTipsPage_Tips_Label"), nullptr);
-    EXPECT_EQ(Find(L"NormalTipsPage_Tips_Label")->GetText(), qbt_test::TableText(2367));
+    EXPECT_EQ(Find(L"NormalTipsPage_Tips_Label")->GetText(), qbt_test::TableText(str::kTheCallHasEnded));
     const RECT notice = PosOf(L"NormalTipsPage_TipsBK_HLayout");
     ASSERT_NE(Find(L"Phone_Call_Button"), nullptr) << "back on the phone tab";
     EXPECT_FALSE(Overlap(notice, PosOf(L"Phone_Call_Button"))) << "the notice leaves the call button free";

@@ -9,6 +9,7 @@
 #include "core/QBTStateMachine.h"
 #include "platform/qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "support/TestResources.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
@@ -51,7 +52,7 @@ TEST_F(SipRouteTest, DialKeyPadMuteAndHangUp)
     Settle();
     EXPECT_EQ(CurrentPage(), PageType::SipInCall);
     EXPECT_EQ(Text(L"SipInCall_CallerID_Label"), L"5551234");
-    EXPECT_EQ(Text(L"SipInCall_Status_Label"), qbt_test::TableText(2049));
+    EXPECT_EQ(Text(L"SipInCall_Status_Label"), qbt_test::TableText(str::kCalling));
     SavePicture("calls_sip_setting_up");
     const std::vector<CallOutHistoryEntry> history = QBTCallOutHistory::GetInstance()->GetHistory(2);
     ASSERT_EQ(history.size(), 1u);
@@ -86,7 +87,7 @@ TEST_F(SipRouteTest, DialKeyPadMuteAndHangUp)
     ASSERT_TRUE(Tap(L"SipInCall_Mute_Button"));
     RunPumps(10);
     EXPECT_TRUE(SipPhoneMgr::GetInstance()->muted);
-    EXPECT_EQ(Text(L"SipInCall_Mute_Button"), qbt_test::TableText(2590));
+    EXPECT_EQ(Text(L"SipInCall_Mute_Button"), qbt_test::TableText(str::kUnmute2590));
 
     ASSERT_TRUE(Tap(L"SipInCall_HangUp_Button"));
     RunPumps(20);
@@ -228,7 +229,7 @@ TEST_F(PbxRouteTest, PanelLongPressAndTabs)
     Phone* phone = OpenPhonePage();
     ASSERT_NE(phone, nullptr);
     EXPECT_EQ(phone->GetRoute(), Phone::Route::Pbx);
-    EXPECT_EQ(Text(L"PbxPhone_ExtNumber_Label"), qbt_test::TableText(2743) + L" 2001");
+    EXPECT_EQ(Text(L"PbxPhone_ExtNumber_Label"), qbt_test::TableText(str::kExtension) + L" 2001");
     EXPECT_EQ(Text(L"PbxPhone_DirectNumber_Label"), L"+44 20 7946 0000");
     EXPECT_NE(Find(L"Phone_Contact_Option"), nullptr);
 

@@ -12,6 +12,7 @@
 #include "qbt_sdk/qbt_sdk.h"
 #include "reslib/reslib.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "strings/StringIds.h"
 #include "support/TestResources.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/PageController.h"
@@ -206,7 +207,8 @@ TEST_F(DialogCatalogueTest, ParticipantActionCodes)
     QBTAppData::GetInstance()->meetingCapabilities[21] = 1;
     SetAction(3);
     CommonDialog* dialog = Open(DialogType{12});
-    EXPECT_NE(TextOf(dialog->m_pTitle).find(L"\r\n" + std::wstring(LoadStringFromRes(2638))), std::wstring::npos);
+    EXPECT_NE(TextOf(dialog->m_pTitle).find(L"\r\n" + std::wstring(LoadStringFromRes(str::kTheyWillNotBeAbleTo))),
+              std::wstring::npos);
 }
 
 // Enablement: the second button waits for what it needs.
@@ -276,17 +278,19 @@ TEST_F(DialogCatalogueTest, ChangeLockPasscodeChecksAndResults)
     Type(dialog->m_pThirdPasswordBox, L"3333");
     service.Clear();
     Click(dialog->m_pSecondButton);
-    EXPECT_EQ(TextOf(dialog->m_pErrorTips), LoadStringFromRes(2835));
+    EXPECT_EQ(TextOf(dialog->m_pErrorTips), LoadStringFromRes(str::kTheNewPasscodesDoNotMatch));
     Type(dialog->m_pSecondPasswordBox, L"1111");
     Type(dialog->m_pThirdPasswordBox, L"1111");
     Click(dialog->m_pSecondButton);
-    EXPECT_EQ(TextOf(dialog->m_pErrorTips), LoadStringFromRes(2836));
+    EXPECT_EQ(TextOf(dialog->m_pErrorTips), LoadStringFromRes(str::kTheNewPasscodeMustDifferFrom));
     EXPECT_EQ(service.CountOf("ChangeLockPasscode"), 0u);
 
     struct Result {
         int code;
         std::wstring error;
-    } results[] = {{86, LoadStringFromRes(2837)}, {2245, LoadStringFromRes(2838)}, {7, qbt_test::TableText(2839, 7)}};
+    } results[] = {{86, LoadStringFromRes(str::kTheCurrentPasscodeIsWrong)},
+                   {2245, LoadStringFromRes(str::kTheNewPasscodeIsNotAllowed)},
+                   {7, qbt_test::TableText(str::kThePasscodeCouldNotBeChanged, 7)}};
     for (const Result& r : results) {
         SCOPED_TRACE(r.code);
         Type(dialog->m_pSecondPasswordBox, L"2222");
@@ -314,8 +318,8 @@ TEST_F(DialogCatalogueTest, SignedInElsewhereLeadsToThePasscodeAndBack)
         EXPECT_EQ(TextOf(dialog->m_pMessage), LoadStringFromRes(id)) << reason;
     }
     CommonDialog* dialog = dialogs->GetCommonDialog(DialogType{17});
-    EXPECT_EQ(TextOf(dialog->m_pFirstButton), LoadStringFromRes(2522)) << "the first button signs out";
-    EXPECT_EQ(TextOf(dialog->m_pSecondButton), LoadStringFromRes(2422)) << "the second reconnects";
+    EXPECT_EQ(TextOf(dialog->m_pFirstButton), LoadStringFromRes(str::kSignOut)) << "the first button signs out";
+    EXPECT_EQ(TextOf(dialog->m_pSecondButton), LoadStringFromRes(str::kReconnect)) << "the second reconnects";
     Click(dialog->m_pFirstButton);
     RunPending();
     EXPECT_EQ(dialogs->GetCurrentDialogType(), DialogType{20});
@@ -323,7 +327,8 @@ TEST_F(DialogCatalogueTest, SignedInElsewhereLeadsToThePasscodeAndBack)
     Click(dialogs->GetCommonDialog(DialogType{20})->m_pFirstButton);
     RunPending();
     ASSERT_TRUE(dialogs->IsDialogShown(DialogType{17}));
-    EXPECT_EQ(TextOf(dialogs->GetCommonDialog(DialogType{17})->m_pMessage), LoadStringFromRes(2271));
+    EXPECT_EQ(TextOf(dialogs->GetCommonDialog(DialogType{17})->m_pMessage),
+              LoadStringFromRes(str::kThisRoomWasSignedInOnAnother));
 }
 
 // Type 32 closed by anything but its buttons answers false, once.

@@ -192,7 +192,8 @@ TEST_F(DialogRulesTest, RussianUiSizesAndButtonTexts)
     QBTAppData::GetInstance()->SetMeetingInfo(meeting);
     prompt = Filled(DialogType::RoomYesNoPrompt);
     EXPECT_EQ(prompt->m_pContainer->GetFixedWidth(), 330) << "the meeting flag keeps 330 in every language";
-    EXPECT_EQ(std::wstring(prompt->m_pTitle->GetText()), std::wstring(LoadStringFromRes(2779)));
+    EXPECT_EQ(std::wstring(prompt->m_pTitle->GetText()),
+              std::wstring(LoadStringFromRes(str::kThisMeetingAsksAQuestion)));
     Discard(prompt);
     meeting.meetingFlags[3] = 0;
     QBTAppData::GetInstance()->SetMeetingInfo(meeting);
@@ -215,7 +216,8 @@ TEST_F(DialogRulesTest, RussianUiSizesAndButtonTexts)
     CommonDialog* english = Filled(DialogType::RoomYesNoPrompt);
     EXPECT_EQ(english->m_pContainer->GetFixedWidth(), 330);
     Discard(english);
-    EXPECT_EQ(TextOf(Open(DialogType::ChangeLockPasscode)->m_pFirstButton), std::wstring(LoadStringFromRes(2063)));
+    EXPECT_EQ(TextOf(Open(DialogType::ChangeLockPasscode)->m_pFirstButton),
+              std::wstring(LoadStringFromRes(str::kCancel)));
 }
 
 // Hiding type 37 by any route answers the far end's request, once; hiding 38 answers nothing.

@@ -5,6 +5,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/LockPasscodeGuard.h"
 
@@ -129,7 +130,7 @@ TEST_F(PasscodeGuardTest, WrongPasscodeEmptiesTheBoxAndTypingClearsTheLine)
     ASSERT_TRUE(Try(DialogType::ConfirmPasscode, L"2468 "));
     CommonDialog* dialog = dialogs->GetCommonDialog(DialogType::ConfirmPasscode);
     EXPECT_TRUE(dialog->GetPasswordText().empty());
-    EXPECT_EQ(TextOf(dialog->m_pMessage), LoadStringFromRes(2623));
+    EXPECT_EQ(TextOf(dialog->m_pMessage), LoadStringFromRes(str::kWrongPasscodeTryAgain));
     Type(dialog->m_pPasswordBox, L"2");
     EXPECT_TRUE(TextOf(dialog->m_pMessage).empty());
 }

@@ -13,6 +13,7 @@
 #include "core/QBTPolicyConfig.h"
 #include "reslib/reslib.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "strings/StringIds.h"
 #include "support/TestResources.h"
 #include "support/TextFit.h"
 #include "ui/framework/DialogType.h"
@@ -128,17 +129,17 @@ TEST_F(DialogPicturesTest, EveryTypeInItsMainStates)
         {"05_unlock_settings_error", 5, L"", nothing, wrongPasscode},
         {"06_proxy", 6, L"", nothing, none},
         {"07_meeting_password", 7, L"", nothing, none},
-        {"07_meeting_password_error", 7, LoadStringFromRes(2624), nothing, none},
+        {"07_meeting_password_error", 7, LoadStringFromRes(str::kTheMeetingPasswordIsWrongPlease), nothing, none},
         {"10_sign_in_failed_long", 10,
          L"Sign-in failed because the room's account could not be found on the server. Ask your administrator "
          L"to check the room's account and try again.",
          nothing, none},
-        {"11_claim_host", 11, LoadStringFromRes(2218), nothing, none},
-        {"11_claim_host_wrong_key", 11, LoadStringFromRes(2339), nothing, none},
+        {"11_claim_host", 11, LoadStringFromRes(str::kTheHostKeyIsA6), nothing, none},
+        {"11_claim_host_wrong_key", 11, LoadStringFromRes(str::kTheHostKeyIsIncorrectPlease), nothing, none},
         {"12_remove_long_name", 12, L"", [] { PicturesSetAction(3); }, none},
         {"12_lock_meeting", 12, L"", [] { PicturesSetAction(0); }, none},
         {"13_recording_email", 13, L"", nothing, none},
-        {"14_recording_notice", 14, LoadStringFromRes(2080), nothing, none},
+        {"14_recording_notice", 14, LoadStringFromRes(str::kTheRecordingNoticeGoesToThis), nothing, none},
         {"15_recording_confirm", 15, L"", nothing, none},
         {"16_connection_closed", 16, L"", nothing, none},
         {"17_signed_in_elsewhere", 17, L"",
@@ -153,8 +154,8 @@ TEST_F(DialogPicturesTest, EveryTypeInItsMainStates)
         {"21_unlock_to_invite", 21, L"", nothing, none},
         {"22_room_signed_out", 22, L"", nothing, none},
         {"24_start_video_long", 24, longTitle, nothing, none},
-        {"25_unmute", 25, LoadStringFromRes(2827), nothing, none},
-        {"26_unmute_second", 26, LoadStringFromRes(2848), nothing, none},
+        {"25_unmute", 25, LoadStringFromRes(str::kTheHostAsksYouToUnmute), nothing, none},
+        {"26_unmute_second", 26, LoadStringFromRes(str::kTheHostWouldLikeYouTo), nothing, none},
         {"31_waiting_for_host_free", 31, L"", nothing, none},
         {"32_trust_ask", 32, L"", nothing, none},
         {"32_trust_refused_by_policy", 32, L"",
@@ -204,9 +205,12 @@ TEST_F(DialogPicturesTest, EveryTypeInItsMainStates)
         int secondEnabled;
     };
     const Shows shows[] = {
-        {"05_unlock_settings", L"", 0},  {"05_unlock_settings_error", LoadStringFromRes(2623), 0},
-        {"07_meeting_password", L"", 0}, {"11_claim_host", L"", 0},
-        {"53_change_passcode", L"", 0},  {"53_change_passcode_error", LoadStringFromRes(2835), -1},
+        {"05_unlock_settings", L"", 0},
+        {"05_unlock_settings_error", LoadStringFromRes(str::kWrongPasscodeTryAgain), 0},
+        {"07_meeting_password", L"", 0},
+        {"11_claim_host", L"", 0},
+        {"53_change_passcode", L"", 0},
+        {"53_change_passcode_error", LoadStringFromRes(str::kTheNewPasscodesDoNotMatch), -1},
     };
     std::vector<std::string> names;
     for (const Picture& p : pictures) {
@@ -271,7 +275,7 @@ TEST_F(DialogPicturesTest, RussianTypes)
                   std::wstring::npos)
             << "a Russian title: " << Bsx::WideToUtf8(title);
         if (type == DialogType{53}) {
-            EXPECT_EQ(TextOf(dialog->m_pErrorTips), std::wstring(LoadStringFromRes(2836)))
+            EXPECT_EQ(TextOf(dialog->m_pErrorTips), std::wstring(LoadStringFromRes(str::kTheNewPasscodeMustDifferFrom)))
                 << "the new passcode is the old one";
         }
         dialogs->CloseAllDialogs(true);

@@ -6,6 +6,7 @@
 
 #include "clock/ManualClock.h"
 #include "core/QBTAppUtils.h"
+#include "strings/StringIds.h"
 #include "support/TestResources.h"
 #include "ui/pages/home/MeetingTexts.h"
 
@@ -15,7 +16,7 @@ TEST(MeetingTextsTest, AllDayTextOnlyForBookingsFromMidnightToMidnight)
 {
     qbt::ManualClock clock;
     qbt_test::StartTestResources();
-    const std::wstring allDay = QBTAppUtils::LoadStringFromRes(2014);
+    const std::wstring allDay = QBTAppUtils::LoadStringFromRes(str::kId2014);
     ASSERT_FALSE(allDay.empty());
     struct Case {
         const char* zone;

@@ -11,6 +11,7 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTStateMachine.h"
 #include "qbt_sdk/sim/SimRoomApp.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "win_room/InMemoryChannel.h"
@@ -112,14 +113,16 @@ TEST_F(HostedRoadTest, ARefusedHandOverSaysWhyOnTheSignInPage)
     ASSERT_EQ(CurrentPage(), PageType::LoginWithEmail);
     EXPECT_FALSE(Waiting());
     ASSERT_TRUE(Shown(L"Login_InvalidInfo_Label")) << "the refusal is said";
-    EXPECT_EQ(TextOf(L"Login_InvalidInfo_Label"), std::wstring(QBTAppUtils::LoadStringFromRes(6302)));
+    EXPECT_EQ(TextOf(L"Login_InvalidInfo_Label"),
+              std::wstring(QBTAppUtils::LoadStringFromRes(str::kTheServiceRefusedTheRoomApplications)));
     SavePicture("hosted_hand_over_refused");
     // A typed sign-in refused next is the wrong password's own line again.
     ASSERT_TRUE(SignInByTyping(L"room-admin@example.invalid", L"not-the-password"));
     RunPumps(40);
     ASSERT_EQ(CurrentPage(), PageType::LoginWithEmail);
     ASSERT_TRUE(Shown(L"Login_InvalidInfo_Label"));
-    EXPECT_EQ(TextOf(L"Login_InvalidInfo_Label"), std::wstring(QBTAppUtils::LoadStringFromRes(2165)));
+    EXPECT_EQ(TextOf(L"Login_InvalidInfo_Label"),
+              std::wstring(QBTAppUtils::LoadStringFromRes(str::kTheEMailAddressOrThe)));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "core/QBTAppUtils.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTStateMachine.h"
+#include "strings/StringIds.h"
 #include "support/LogCapture.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
@@ -41,7 +42,7 @@ TEST_F(MainRoadTest, PairSignInChooseARoomAndJoinByNumber)
     TapKeys(L"abcdef");
     RunPumps(10);
     EXPECT_EQ(CurrentPage(), PageType::PairingCode);
-    EXPECT_EQ(TextOf(L"ParingCode_WrongCode_Label"), Res(2377));
+    EXPECT_EQ(TextOf(L"ParingCode_WrongCode_Label"), Res(str::kThisPairingCodeIsNotCorrect));
     EXPECT_TRUE(Shown(L"ParingCode_Retry_Button"));
     EXPECT_EQ(TextOf(L"ParingCode_SixKey_Label"), L"F");
     SavePicture("mainroad_e2e_02_pairing_refused");
@@ -79,7 +80,7 @@ TEST_F(MainRoadTest, PairSignInChooseARoomAndJoinByNumber)
     ASSERT_TRUE(Tap(L"Login_SignIn_Button"));
     RunPumps(20);
     ASSERT_EQ(CurrentPage(), PageType::LoginWithEmail);
-    EXPECT_EQ(TextOf(L"Login_InvalidInfo_Label"), Res(2165));
+    EXPECT_EQ(TextOf(L"Login_InvalidInfo_Label"), Res(str::kTheEMailAddressOrThe));
     EXPECT_EQ(TextOf(L"Login_Password_Edit"), L"");
     EXPECT_EQ(TextOf(L"Login_UserName_Edit"), L"room-admin@example.invalid");
     SavePicture("mainroad_e2e_06_sign_in_refused");

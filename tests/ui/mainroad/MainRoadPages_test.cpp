@@ -15,6 +15,7 @@
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "services/history/QBTRecentHistoryListView.h"
 #include "services/history/QBTRecentJoin.h"
+#include "strings/StringIds.h"
 #include "support/TestResources.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
@@ -524,7 +525,7 @@ TEST_F(MainRoadTest, SignInEntranceHidesTheTestMeetingAndOpensTheSignInPage)
 {
     RunPumps(20);
     ASSERT_NE(HostSubPage(HomeSubPage::LoginEntrance), nullptr);
-    EXPECT_EQ(TextOf(L"LoginEntrance_Welcome_Label"), MainRoadPagesRes(2266));
+    EXPECT_EQ(TextOf(L"LoginEntrance_Welcome_Label"), MainRoadPagesRes(str::kWelcomeSignInToUseThis));
     EXPECT_FALSE(Shown(L"LoginEntrance_StartTestMeeting_Button"));
     ASSERT_TRUE(Tap(L"LoginEntrance_SignIn_Button"));
     EXPECT_EQ(CurrentPage(), PageType::LoginWithEmail);

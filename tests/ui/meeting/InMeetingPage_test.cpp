@@ -12,6 +12,7 @@
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
 #include "services/chat/ChatMessageManager.h"
+#include "strings/StringIds.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
@@ -252,9 +253,9 @@ TEST_F(InMeetingPage, NotificationsWhileHiddenChangeNothingUntilTheNextShow)
     page->SetVisible(false);
     Store()->meetingAudioStatus.muted = true;
     Post(QBTNotificationId::MeetingAudioStatus);
-    EXPECT_EQ(TextOf(L"InMeeting_MuteUnmuteMicrophone_Label"), LoadStringFromRes(2328));
+    EXPECT_EQ(TextOf(L"InMeeting_MuteUnmuteMicrophone_Label"), LoadStringFromRes(str::kMute));
     page->SetVisible(true);
-    EXPECT_EQ(TextOf(L"InMeeting_MuteUnmuteMicrophone_Label"), LoadStringFromRes(2588));
+    EXPECT_EQ(TextOf(L"InMeeting_MuteUnmuteMicrophone_Label"), LoadStringFromRes(str::kUnmute));
 }
 
 TEST_F(InMeetingPage, ParticipantCountAndChatBadge)
@@ -263,7 +264,7 @@ TEST_F(InMeetingPage, ParticipantCountAndChatBadge)
     BecomeHost();
     const std::wstring count = TextOf(L"InMeeting_ManageParticipants_Button");
     EXPECT_NE(count, L"");
-    EXPECT_EQ(TextOf(L"InMeeting_ManageParticipants_Label"), LoadStringFromRes(2295));
+    EXPECT_EQ(TextOf(L"InMeeting_ManageParticipants_Label"), LoadStringFromRes(str::kManageParticipants));
 
     // A message count the store already holds hides the badge; a larger one shows it.
     const int held = static_cast<int>(ChatMessageManager::GetInstance()->GetMessages().size());
@@ -273,7 +274,8 @@ TEST_F(InMeetingPage, ParticipantCountAndChatBadge)
     EXPECT_FALSE(Shown(L"InMeeting_ChatNotify_Image"));
     Post(QBTNotificationId::ChatMessagesReceived, 1);
     EXPECT_TRUE(Shown(L"InMeeting_ChatNotify_Image"));
-    EXPECT_EQ(Page()->FindSubControl(L"InMeeting_ViewChat_Button")->GetAccessibleName(), LoadStringFromRes(2832));
+    EXPECT_EQ(Page()->FindSubControl(L"InMeeting_ViewChat_Button")->GetAccessibleName(),
+              LoadStringFromRes(str::kChatNewMessages));
 }
 
 TEST_F(InMeetingPage, ALayoutPageUpdateQuietsTheNextResetFor50Ms)
@@ -355,7 +357,7 @@ TEST_F(InMeetingPage, RecordingChoices)
     EXPECT_EQ(CurrentDialog(), DialogType::RecordingConfirm);
     CommonDialog* confirm = factory->GetCommonDialog(DialogType::RecordingConfirm);
     ASSERT_NE(confirm, nullptr);
-    EXPECT_EQ(confirm->m_pTitle->GetText(), LoadStringFromRes(2553));
+    EXPECT_EQ(confirm->m_pTitle->GetText(), LoadStringFromRes(str::kStopRecordingThisMeetingEveryoneIn));
     if (std::getenv("QBT_TEST_UI_TABLE") == nullptr) { // the English table: its wording is known here
         EXPECT_NE(confirm->m_pTitle->GetText().find(L"Stop recording"), std::wstring::npos)
             << "its second button stops the recording";
@@ -466,7 +468,7 @@ TEST_F(InMeetingPage, PicturesOfItsMainStates)
     EXPECT_FALSE(Enabled(L"InMeeting_MuteUnmuteMicrophone_Button"));
     EXPECT_FALSE(Enabled(L"InMeeting_StartStopVideo_Button"));
     EXPECT_FALSE(Enabled(L"InMeeting_StartRecording_Button"));
-    EXPECT_EQ(TextOf(L"InMeeting_StartRecording_Label"), LoadStringFromRes(2543));
+    EXPECT_EQ(TextOf(L"InMeeting_StartRecording_Label"), LoadStringFromRes(str::kRecord));
     EXPECT_FALSE(Shown(L"InMeeting_ChatNotify_Image"));
     EXPECT_FALSE(Shown(L"InMeeting_SwitchCamera_Layout"));
     ExpectInsideTheWindow(L"InMeeting_Main_Panel");
@@ -491,10 +493,10 @@ TEST_F(InMeetingPage, PicturesOfItsMainStates)
     SavePicture("meeting_page_full");
     // Muted, video stopped, recording with the stop look, the second camera's button, the
     // caption mark and the unread badge, all on the screen.
-    EXPECT_EQ(TextOf(L"InMeeting_MuteUnmuteMicrophone_Label"), LoadStringFromRes(2588));
-    EXPECT_EQ(TextOf(L"InMeeting_StartStopVideo_Label"), LoadStringFromRes(2547));
+    EXPECT_EQ(TextOf(L"InMeeting_MuteUnmuteMicrophone_Label"), LoadStringFromRes(str::kUnmute));
+    EXPECT_EQ(TextOf(L"InMeeting_StartStopVideo_Label"), LoadStringFromRes(str::kStartVideo));
     EXPECT_TRUE(Enabled(L"InMeeting_StartRecording_Button"));
-    EXPECT_EQ(TextOf(L"InMeeting_StartRecording_Label"), LoadStringFromRes(2552));
+    EXPECT_EQ(TextOf(L"InMeeting_StartRecording_Label"), LoadStringFromRes(str::kStopRecording));
     EXPECT_TRUE(Shown(L"InMeeting_SwitchCamera_Layout"));
     EXPECT_TRUE(Shown(L"InMeeting_CC_Image"));
     EXPECT_TRUE(Shown(L"InMeeting_ChatNotify_Image"));

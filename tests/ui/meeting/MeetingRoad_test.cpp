@@ -7,6 +7,7 @@
 #include "core/QBTKeyConstants.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
@@ -33,7 +34,8 @@ protected:
         RunPumps(10);
         EXPECT_EQ(CurrentDialog(), DialogType{0});
         EXPECT_EQ(Room().IsRecording(), !stop);
-        EXPECT_EQ(TextOf(L"InMeeting_StartRecording_Label"), LoadStringFromRes(stop ? 2543 : 2552));
+        EXPECT_EQ(TextOf(L"InMeeting_StartRecording_Label"),
+                  LoadStringFromRes(stop ? str::kRecord : str::kStopRecording));
     }
 };
 
@@ -47,30 +49,30 @@ TEST_F(MeetingRoad, JoinMuteStopVideoRecordAndLeave)
     ASSERT_TRUE(Tap(L"InMeeting_MuteUnmuteMicrophone_Button"));
     RunPumps(10);
     EXPECT_TRUE(Store()->meetingAudioStatus.muted);
-    EXPECT_EQ(TextOf(L"InMeeting_MuteUnmuteMicrophone_Label"), LoadStringFromRes(2588));
+    EXPECT_EQ(TextOf(L"InMeeting_MuteUnmuteMicrophone_Label"), LoadStringFromRes(str::kUnmute));
     SavePicture("meeting_page_muted");
     ASSERT_TRUE(Tap(L"InMeeting_MuteUnmuteMicrophone_Button"));
     RunPumps(10);
     EXPECT_FALSE(Store()->meetingAudioStatus.muted);
-    EXPECT_EQ(TextOf(L"InMeeting_MuteUnmuteMicrophone_Label"), LoadStringFromRes(2328));
+    EXPECT_EQ(TextOf(L"InMeeting_MuteUnmuteMicrophone_Label"), LoadStringFromRes(str::kMute));
 
     // Video: stopped, then started; camera control follows the video.
     ASSERT_TRUE(Tap(L"InMeeting_StartStopVideo_Button"));
     RunPumps(10);
     EXPECT_EQ(Store()->meetingVideoStatus[2], 0);
-    EXPECT_EQ(TextOf(L"InMeeting_StartStopVideo_Label"), LoadStringFromRes(2547));
+    EXPECT_EQ(TextOf(L"InMeeting_StartStopVideo_Label"), LoadStringFromRes(str::kStartVideo));
     EXPECT_FALSE(Page()->FindSubControl(L"InMeeting_CameraControl_Button")->IsEnabled());
     ASSERT_TRUE(Tap(L"InMeeting_StartStopVideo_Button"));
     RunPumps(10);
     EXPECT_NE(Store()->meetingVideoStatus[2], 0);
-    EXPECT_EQ(TextOf(L"InMeeting_StartStopVideo_Label"), LoadStringFromRes(2559));
+    EXPECT_EQ(TextOf(L"InMeeting_StartStopVideo_Label"), LoadStringFromRes(str::kStopVideo));
     EXPECT_TRUE(Page()->FindSubControl(L"InMeeting_CameraControl_Button")->IsEnabled());
 
     // Recording starts without a notice address (the meeting asks for none).
     ASSERT_TRUE(Tap(L"InMeeting_StartRecording_Button"));
     RunPumps(10);
     EXPECT_TRUE(Room().IsRecording());
-    EXPECT_EQ(TextOf(L"InMeeting_StartRecording_Label"), LoadStringFromRes(2552));
+    EXPECT_EQ(TextOf(L"InMeeting_StartRecording_Label"), LoadStringFromRes(str::kStopRecording));
     // Stopped again: the button asks first, and the confirmation stops it.
     AnswerTheStopQuestion(true);
 
@@ -97,13 +99,13 @@ TEST_F(MeetingRoad, RecordingStartsAndStopsByTouchAgainAndAgain)
 {
     ASSERT_TRUE(JoinMeeting());
     EXPECT_FALSE(Room().IsRecording());
-    EXPECT_EQ(TextOf(L"InMeeting_StartRecording_Label"), LoadStringFromRes(2543));
+    EXPECT_EQ(TextOf(L"InMeeting_StartRecording_Label"), LoadStringFromRes(str::kRecord));
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(Tap(L"InMeeting_StartRecording_Button"));
         RunPumps(10);
         ASSERT_TRUE(Room().IsRecording());
-        EXPECT_EQ(TextOf(L"InMeeting_StartRecording_Label"), LoadStringFromRes(2552));
+        EXPECT_EQ(TextOf(L"InMeeting_StartRecording_Label"), LoadStringFromRes(str::kStopRecording));
         EXPECT_EQ(CurrentDialog(), DialogType{0});
         if (round == 0)
             SavePicture("meeting_page_recording");
@@ -237,12 +239,12 @@ TEST_F(RecordingAddressRoad, RecordingAsksForANoticeAddressUntilTheServiceTakesO
     // Asked again; this one it takes.
     typeAndSend(L"rec@boardroom.example.com", nullptr);
     EXPECT_TRUE(Room().IsRecording());
-    EXPECT_EQ(TextOf(L"InMeeting_StartRecording_Label"), LoadStringFromRes(2552));
+    EXPECT_EQ(TextOf(L"InMeeting_StartRecording_Label"), LoadStringFromRes(str::kStopRecording));
     ASSERT_EQ(CurrentDialog(), DialogType::RecordingEmailNotice);
     CommonDialog* notice = factory->GetCommonDialog(DialogType::RecordingEmailNotice);
     ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->m_pMessage->GetText(), LoadStringFromRes(2080));
-    EXPECT_EQ(notice->m_pTitle->GetText(), LoadStringFromRes(2079));
+    EXPECT_EQ(notice->m_pMessage->GetText(), LoadStringFromRes(str::kTheRecordingNoticeGoesToThis));
+    EXPECT_EQ(notice->m_pTitle->GetText(), LoadStringFromRes(str::kRecordingNotice));
     SavePicture("meeting_recording_address_notice");
     ASSERT_TRUE(TapControl(notice->m_pSingleButton));
     RunPumps(4);

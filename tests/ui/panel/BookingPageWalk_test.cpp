@@ -12,6 +12,7 @@
 #include "core/QBTKeyConstants.h"
 #include "keyboard/OnScreenKeyboard.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
@@ -162,7 +163,7 @@ TEST_F(BookingPageWalkTest, AnUpcomingPanelBookingIsNotSaidToHaveStarted)
         ASSERT_NE(confirm, nullptr);
         ASSERT_NE(confirm->m_pMessage, nullptr);
         const std::wstring message = confirm->m_pMessage->GetText();
-        EXPECT_EQ(message, std::wstring(QBTAppUtils::LoadStringFromRes(2456)) + L"23:00");
+        EXPECT_EQ(message, std::wstring(QBTAppUtils::LoadStringFromRes(str::kStartTime)) + L"23:00");
         for (const wchar_t* past : {L"Started", L"Begonnen", L"Empezó", L"Commencée", L"Iniciada"})
             EXPECT_EQ(message.find(past), std::wstring::npos) << Bsx::WideToUtf8(message);
         DuiLib::CControlUI* end = qbt_test::FirstShown({confirm->m_pSecondButton, confirm->m_pVerSecondButton});

@@ -6,6 +6,7 @@
 #include "core/QBTKeyConstants.h"
 #include "core/TimeFormatUtils.h"
 #include "qbt_sdk/sim/SimRoomService.h"
+#include "strings/StringIds.h"
 #include "support/TestResources.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
@@ -137,7 +138,7 @@ TEST_F(PanelEndToEndTest, ChooseThePanelCheckInEndEarlyBookAndReleaseOnTheClock)
     EXPECT_EQ(CurrentPage(), PageType{25});
     EXPECT_EQ(ShownTopics().size(), 4u);
     // The calendar holds the dragged range (Berlin is two hours ahead of UTC in May).
-    const MeetingItem* booked = CalendarBooking(Bsx::WideToUtf8(qbt_test::TableText(2125)));
+    const MeetingItem* booked = CalendarBooking(Bsx::WideToUtf8(qbt_test::TableText(str::kRoomBooking)));
     ASSERT_NE(booked, nullptr);
     EXPECT_EQ(LocalMinuteOfDay(booked->startTime), dragged.start) << booked->startTime;
     EXPECT_EQ(LocalMinuteOfDay(booked->endTime), dragged.end) << booked->endTime;
@@ -165,7 +166,7 @@ TEST_F(PanelEndToEndTest, ChooseThePanelCheckInEndEarlyBookAndReleaseOnTheClock)
     EXPECT_NE(mail.body.find("Lee {room} Tanaka"), std::string::npos);
     // The release time in the notice's own words, whatever the language: "10" and what follows
     // the time in the table's text.
-    const std::string notice = Bsx::WideToUtf8(qbt_test::TableText(2819));
+    const std::string notice = Bsx::WideToUtf8(qbt_test::TableText(str::kPHelloCreatorPPNobody));
     const size_t timeAt = notice.find("{release_time}");
     ASSERT_NE(timeAt, std::string::npos);
     const size_t afterTime = timeAt + std::string("{release_time}").size();

@@ -5,6 +5,7 @@
 
 #include "core/QBTAppUtils.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "support/TestResources.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
@@ -69,7 +70,7 @@ TEST_F(PanelEmptyDayTest, OnePlaceholderRowAndTheWholeDayToBook)
     CommonDialog* notice = DialogFactory::GetInstance()->GetCommonDialog(DialogType::PanelNotice);
     ASSERT_NE(notice, nullptr);
     ASSERT_NE(notice->m_pTitle, nullptr);
-    EXPECT_EQ(notice->m_pTitle->GetText(), QBTAppUtils::LoadStringFromRes(2204));
+    EXPECT_EQ(notice->m_pTitle->GetText(), QBTAppUtils::LoadStringFromRes(str::kNoFreeTimeOfAtLeast));
     if (qbt_test::RunUiTable() == qbt_test::kEnglishTable) {
         EXPECT_EQ(notice->m_pTitle->GetText(), L"No free time of at least 15 minutes is left today.");
     }
@@ -101,7 +102,7 @@ TEST_F(PanelLongTextsTest, LongNamesFitAndTheRoomShowsInUse)
     EXPECT_EQ(name->GetFont(), 35) << "a name too wide for every larger font";
     auto* status = dynamic_cast<DuiLib::CLabelUI*>(Find(L"VexaZeradPanel_RoomStatus_Label"));
     ASSERT_NE(status, nullptr);
-    EXPECT_EQ(status->GetText(), QBTAppUtils::LoadStringFromRes(2044));
+    EXPECT_EQ(status->GetText(), QBTAppUtils::LoadStringFromRes(str::kInUse));
     EXPECT_EQ(Find(L"VexaZeradPanel_RoomStatus_Layout")->GetBkColor(), VexaZeradPanel::kInUseColor);
     // The whole-day booking, first of the day as a calendar sends it, is drawn in progress with its
     // own time text.
@@ -129,7 +130,8 @@ TEST_F(PanelNoCalendarTest, ErrorInsteadOfTheListAndNoReserveButton)
     OpenPanel();
     EXPECT_EQ(Find(L"VexaZeradPanel_Meeting_List"), nullptr);
     ASSERT_NE(Find(L"VexaZeradPanel_ErrorTips_Label"), nullptr);
-    EXPECT_EQ(Find(L"VexaZeradPanel_ErrorTips_Label")->GetText(), QBTAppUtils::LoadStringFromRes(2011));
+    EXPECT_EQ(Find(L"VexaZeradPanel_ErrorTips_Label")->GetText(),
+              QBTAppUtils::LoadStringFromRes(str::kThisRoomHasNoCalendarConnect));
     EXPECT_EQ(Find(L"VexaZeradPanel_Reserve_Button"), nullptr);
     SavePicture("panel_room_panel_no_calendar");
 }
@@ -176,8 +178,8 @@ TEST_F(PanelCheckInWordsTest, TheCheckInButtonAndTheCheckedInLabelSpeakTheTables
         ASSERT_NE(label, nullptr);
         EXPECT_TRUE(button->IsVisible());
         EXPECT_TRUE(label->IsVisible());
-        EXPECT_EQ(button->GetText(), QBTAppUtils::LoadStringFromRes(2996)) << table;
-        EXPECT_EQ(label->GetText(), QBTAppUtils::LoadStringFromRes(2997)) << table;
+        EXPECT_EQ(button->GetText(), QBTAppUtils::LoadStringFromRes(str::kCheckIn2996)) << table;
+        EXPECT_EQ(label->GetText(), QBTAppUtils::LoadStringFromRes(str::kCheckedIn2997)) << table;
         EXPECT_NE(button->GetText(), L"Check in") << table;
         EXPECT_NE(label->GetText(), L"Checked in") << table;
     }
@@ -242,7 +244,8 @@ TEST_F(PanelRefusalsTest, ARefusedBookingStaysOnThePageWithItsTip)
     ASSERT_TRUE(Tap(L"ReserveMeeting_Reserve_Button"));
     RunPumps(8); // the answer, within the tip's three seconds
     EXPECT_EQ(CurrentPage(), PageType{26});
-    EXPECT_EQ(TipText(*this, Find(L"NormalTipsPage_Tips_Label")), QBTAppUtils::LoadStringFromRes(2170));
+    EXPECT_EQ(TipText(*this, Find(L"NormalTipsPage_Tips_Label")),
+              QBTAppUtils::LoadStringFromRes(str::kTheRoomCouldNotBeReserved));
     SavePicture("panel_booking_page_refused");
 }
 
@@ -299,7 +302,8 @@ TEST_F(PanelSilentServiceTest, TheBookingWaitEndsWithItsTip)
     AdvanceMs((ReserveMeeting::kBookingWaitSeconds + 1) * 1000);
     EXPECT_FALSE(page->IsWaitingForResult());
     EXPECT_EQ(CurrentPage(), PageType{26});
-    EXPECT_EQ(TipText(*this, Find(L"NormalTipsPage_Tips_Label")), QBTAppUtils::LoadStringFromRes(2170));
+    EXPECT_EQ(TipText(*this, Find(L"NormalTipsPage_Tips_Label")),
+              QBTAppUtils::LoadStringFromRes(str::kTheRoomCouldNotBeReserved));
 }
 
 TEST_F(PanelSilentServiceTest, NoNoticeForAReleaseTheServiceRefused)

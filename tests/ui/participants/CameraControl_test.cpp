@@ -14,6 +14,7 @@
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
 #include "services/participants/QBTParticipantsUtil.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/DrawMenu.h"
@@ -110,7 +111,8 @@ TEST_F(CameraControlRoad, HoldingLeftWithTheMirrorOnMovesRightUntilReleased)
     CameraControl* panel = OpenCameraControl();
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(PanelEnabled());
-    EXPECT_EQ(Find(L"CameraControl_Title_Label")->GetText(), LoadStringFromRes(2062) + L" - Front camera");
+    EXPECT_EQ(Find(L"CameraControl_Title_Label")->GetText(),
+              LoadStringFromRes(str::kCameraControl) + L" - Front camera");
     EXPECT_EQ(Find(L"CameraControl_Width_Panel")->GetFixedWidth(), 1440);
     EXPECT_EQ(Find(L"CameraControl_Height_Panel")->GetFixedHeight(), 955);
     // The room's speed of 60 stands at 60 * 255 / 100 + 1 on the slider.
@@ -282,7 +284,7 @@ TEST_F(CameraControlRoad, ATapRecallsAPresetAndASecondTapWithinTheGuardIsIgnored
 {
     ASSERT_TRUE(JoinMeeting());
     ASSERT_NE(OpenCameraControl(), nullptr);
-    EXPECT_EQ(Find(L"CameraControl_Preset1_Label")->GetText(), qbt_test::TableText(2124, 1));
+    EXPECT_EQ(Find(L"CameraControl_Preset1_Label")->GetText(), qbt_test::TableText(str::kPreset, 1));
     ASSERT_TRUE(Tap(L"CameraControl_Preset2_Button"));
     EXPECT_EQ(CallsStartingWith("RecallCameraPreset(1"), 1u);
     ASSERT_TRUE(Tap(L"CameraControl_Preset2_Button"));
@@ -358,7 +360,8 @@ TEST_F(CameraControlRoad, SwitchesAmongThreeCamerasFromItsMenu)
     ASSERT_TRUE(TapItemOf(menu->Menu(), 2));
     RunPumps(6);
     EXPECT_EQ(Store()->GetSelectedCamera().id, "cam-wide");
-    EXPECT_EQ(Find(L"CameraControl_Title_Label")->GetText(), LoadStringFromRes(2062) + L" - Wide room camera");
+    EXPECT_EQ(Find(L"CameraControl_Title_Label")->GetText(),
+              LoadStringFromRes(str::kCameraControl) + L" - Wide room camera");
     EXPECT_TRUE(panel->IsVisible());
 }
 
@@ -381,7 +384,8 @@ TEST_F(CameraControlRoad, ControlsAParticipantsCameraAndGivesItBack)
     EXPECT_EQ(panel->GetCameraUserId(), kDana);
     // "Dana Reyes" ends in "s": in English (United States) the title reads "Dana Reyes' Camera".
     EXPECT_EQ(Find(L"CameraControl_Title_Label")->GetText(),
-              CameraControl::FarEndTitle(LoadStringFromRes(2112), L"Dana Reyes", Controller()->GetUILanguageId()));
+              CameraControl::FarEndTitle(LoadStringFromRes(str::kControllingSCamera), L"Dana Reyes",
+                                         Controller()->GetUILanguageId()));
     EXPECT_NE(Find(L"CameraControl_Title_Label")->GetText().find(L"Dana Reyes"), std::wstring::npos);
     EXPECT_NE(Find(L"CameraControl_GiveUp_Button"), nullptr);
     EXPECT_EQ(Find(L"CameraControl_Preset_Layout"), nullptr);

@@ -16,6 +16,7 @@
 #include "reslib/reslib.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/participants/QBTPinUserManager.h"
+#include "strings/StringIds.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
@@ -73,8 +74,9 @@ TEST_F(ParticipantsRoad, HostOpensTheListAndMutesAParticipant)
     EXPECT_TRUE(dialog->IsVisible());
     EXPECT_FALSE(PanelEnabled());
     // The host sees every participant, the waiting one counted.
-    EXPECT_EQ(Find(L"InMeeting_Participants_Title_Label")->GetText(), qbt_test::TableText(2384, 6));
-    EXPECT_EQ(Find(L"InMeeting_Participants_List")->GetAccProxyObject()->GetAccName(), qbt_test::TableText(2383))
+    EXPECT_EQ(Find(L"InMeeting_Participants_Title_Label")->GetText(), qbt_test::TableText(str::kParticipants2384, 6));
+    EXPECT_EQ(Find(L"InMeeting_Participants_List")->GetAccProxyObject()->GetAccName(),
+              qbt_test::TableText(str::kParticipants))
         << "a reader hears the list's name";
     EXPECT_NE(Find(L"InMeeting_Participants_MuteAll_Button"), nullptr);
     EXPECT_NE(Find(L"InMeeting_Participants_More_Button"), nullptr);
@@ -97,8 +99,8 @@ TEST_F(ParticipantsRoad, PinsAParticipantToTheSecondOfThreeScreens)
     ASSERT_NE(pin, nullptr);
     EXPECT_TRUE(Room().People().pinScreensShown);
     EXPECT_EQ(Find(L"Pinvideo_Container")->GetFixedWidth(), 1090);
-    EXPECT_EQ(Find(L"Pinvideo_Indicator3_PinStatus_Label")->GetText(), LoadStringFromRes(2393));
-    EXPECT_EQ(Find(L"Pinvideo_Indicator3_PinnedUserName_Label")->GetText(), LoadStringFromRes(2068));
+    EXPECT_EQ(Find(L"Pinvideo_Indicator3_PinStatus_Label")->GetText(), LoadStringFromRes(str::kNotAvailable));
+    EXPECT_EQ(Find(L"Pinvideo_Indicator3_PinnedUserName_Label")->GetText(), LoadStringFromRes(str::kShowingTheGallery));
     SavePicture("participants_pin_three_screens");
 
     ASSERT_TRUE(Tap(L"Pinvideo_Indicator2_PinStatus_ButtonLayout"));
@@ -251,7 +253,7 @@ TEST_F(ParticipantsRoad, TheMuteOnEntryQuestionAllowsOrStopsUnmuting)
         CommonDialog* question = DialogFactory::GetInstance()->GetCommonDialog(DialogType::ParticipantsMenuConfirm);
         ASSERT_NE(question, nullptr);
         ASSERT_TRUE(question->IsVisible());
-        EXPECT_EQ(question->m_pTitle->GetText(), LoadStringFromRes(2784));
+        EXPECT_EQ(question->m_pTitle->GetText(), LoadStringFromRes(str::kLetParticipantsUnmuteThemselves));
         DuiLib::CControlUI* side = c.first ? question->m_pFirstButton : question->m_pSecondButton;
         DuiLib::CControlUI* stacked = c.first ? question->m_pVerFirstButton : question->m_pVerSecondButton;
         ASSERT_TRUE(TapControl(side && side->IsVisible() ? side : stacked));
@@ -316,7 +318,7 @@ TEST_F(ParticipantsRoad, LocksTheMeetingFromTheMoreMenu)
     RunPumps(2);
     CDrawMenuItem* item = dialog->MoreMenu().Menu().FindItem(kMoreLock);
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->m_text, LoadStringFromRes(2585));
+    EXPECT_EQ(item->m_text, LoadStringFromRes(str::kUnlock));
 }
 
 TEST_F(ParticipantsRoad, MuteOnEntryAsksAboutUnmutingAndTheOpenMenuFollows)
@@ -338,10 +340,12 @@ TEST_F(ParticipantsRoad, MuteOnEntryAsksAboutUnmutingAndTheOpenMenuFollows)
     RunPumps(2);
     ASSERT_TRUE(dialog->MoreMenu().IsVisible());
     ASSERT_NE(dialog->MoreMenu().Menu().FindItem(kMoreMuteOnEntry), nullptr);
-    EXPECT_EQ(dialog->MoreMenu().Menu().FindItem(kMoreMuteOnEntry)->m_text, LoadStringFromRes(2592));
+    EXPECT_EQ(dialog->MoreMenu().Menu().FindItem(kMoreMuteOnEntry)->m_text,
+              LoadStringFromRes(str::kTurnOffMuteOnEntry));
     Store()->SetBoolValue(false, QBTKeyConstants::Key_isOnEntryMuted);
     Post(QBTNotificationId::MuteOnEntry);
-    EXPECT_EQ(dialog->MoreMenu().Menu().FindItem(kMoreMuteOnEntry)->m_text, LoadStringFromRes(2331));
+    EXPECT_EQ(dialog->MoreMenu().Menu().FindItem(kMoreMuteOnEntry)->m_text,
+              LoadStringFromRes(str::kMuteParticipantsOnEntry));
     // A raised hand adds the lower-all item to the open menu.
     ParticipantRecord sam = QBTParticipantsUtil::GetInstance()->GetParticipantByUserId(kSam);
     sam.isHandRaised = 1;
@@ -364,7 +368,7 @@ TEST_F(ParticipantsRoad, AdmitsAWaitingParticipant)
             : nullptr;
     ASSERT_NE(admit, nullptr);
     ASSERT_TRUE(admit->IsVisible());
-    EXPECT_EQ(admit->GetText(), LoadStringFromRes(2711));
+    EXPECT_EQ(admit->GetText(), LoadStringFromRes(str::kAdmit));
     SavePicture("participants_waiting_room");
     ASSERT_TRUE(TapControl(admit));
     RunPumps(10);
@@ -443,11 +447,11 @@ TEST_F(ParticipantsRoad, MakeCoHostAsksToMakeThemCoHostAndDoesIt)
         if (auto* item = static_cast<CDrawMenuItem*>(menu.GetItem(i)); item->m_id == kActMakeCoHost)
             itemText = item->m_text;
     }
-    EXPECT_EQ(itemText, LoadStringFromRes(2718));
+    EXPECT_EQ(itemText, LoadStringFromRes(str::kMakeCoHost));
     ASSERT_TRUE(TapMenuItem(false, kActMakeCoHost));
     CommonDialog* confirm = DialogFactory::GetInstance()->GetCommonDialog(DialogType::ParticipantActionConfirm);
     ASSERT_NE(confirm, nullptr);
-    EXPECT_EQ(confirm->m_pTitle->GetText(), qbt_test::TableText(2739, L"Dana Reyes"));
+    EXPECT_EQ(confirm->m_pTitle->GetText(), qbt_test::TableText(str::kMakeACoHost, L"Dana Reyes"));
     if (std::getenv("QBT_TEST_UI_TABLE") == nullptr) { // the English table: its wording is known here
         EXPECT_NE(confirm->m_pTitle->GetText().find(L"co-host"), std::wstring::npos) << "asks about the co-host role";
         EXPECT_EQ(confirm->m_pTitle->GetText().find(L"record"), std::wstring::npos);
@@ -491,7 +495,7 @@ TEST_F(ParticipantsRoad, RemoveAsksAndTakesTheParticipantOut)
     EXPECT_EQ(Store()->GetIntValue(QBTKeyConstants::Key_DialogActionData), kSam);
     CommonDialog* confirm = DialogFactory::GetInstance()->GetCommonDialog(DialogType::ParticipantActionConfirm);
     ASSERT_NE(confirm, nullptr);
-    EXPECT_EQ(confirm->m_pTitle->GetText(), qbt_test::TableText(2085, L"Sam Okafor"));
+    EXPECT_EQ(confirm->m_pTitle->GetText(), qbt_test::TableText(str::kRemoveFromTheMeeting, L"Sam Okafor"));
     ConfirmDialog();
     EXPECT_TRUE(HasAction("RemoveUser:6144"));
     EXPECT_FALSE(QBTParticipantsUtil::GetInstance()->HasParticipant(kSam));
@@ -511,7 +515,7 @@ TEST_F(ParticipantsRoad, AWaitingRowRemovesOrLetsInWithoutRemove)
     DuiLib::CControlUI* remove = button(kWaiting, L"InMeeting_ParticipantItem_Remove");
     ASSERT_NE(remove, nullptr);
     ASSERT_TRUE(remove->IsVisible());
-    EXPECT_EQ(remove->GetText(), LoadStringFromRes(2427));
+    EXPECT_EQ(remove->GetText(), LoadStringFromRes(str::kRemove));
     ASSERT_TRUE(TapControl(remove));
     RunPumps(2);
     EXPECT_EQ(CurrentDialog(), DialogType::ParticipantActionConfirm);
@@ -529,7 +533,7 @@ TEST_F(ParticipantsRoad, AWaitingRowRemovesOrLetsInWithoutRemove)
     DuiLib::CControlUI* admit = button(kWaiting, L"InMeeting_ParticipantItem_Admit");
     ASSERT_NE(admit, nullptr);
     EXPECT_TRUE(admit->IsVisible());
-    EXPECT_EQ(admit->GetText(), LoadStringFromRes(2755));
+    EXPECT_EQ(admit->GetText(), LoadStringFromRes(str::kLetIn));
     EXPECT_FALSE(button(kWaiting, L"InMeeting_ParticipantItem_Remove")->IsVisible());
 }
 
@@ -593,7 +597,7 @@ TEST_F(TwoScreenRoad, TheScreenAlreadyShowingTheParticipantIsNotOffered)
     EXPECT_FALSE(pin->IsScreenAvailable(0));
     EXPECT_TRUE(pin->IsScreenAvailable(1));
     EXPECT_FALSE(Find(L"Pinvideo_Indicator1_PinStatus_ButtonLayout")->IsEnabled());
-    EXPECT_EQ(Find(L"Pinvideo_Indicator1_PinStatus_Label")->GetText(), LoadStringFromRes(2393));
+    EXPECT_EQ(Find(L"Pinvideo_Indicator1_PinStatus_Label")->GetText(), LoadStringFromRes(str::kNotAvailable));
     EXPECT_TRUE(Find(L"Pinvideo_Indicator2_PinStatus_ButtonLayout")->IsEnabled());
     SavePicture("participants_pin_two_screens");
 }
@@ -613,7 +617,7 @@ TEST_F(AttendeeRoad, AnAttendeeSeesNoHostActions)
     EXPECT_EQ(Find(L"InMeeting_Participants_LockMeeting_Button"), nullptr);
     EXPECT_NE(Find(L"InMeeting_Participants_ClaimHost_Button"), nullptr);
     // The waiting participant is not shown to an attendee.
-    EXPECT_EQ(Find(L"InMeeting_Participants_Title_Label")->GetText(), qbt_test::TableText(2384, 5));
+    EXPECT_EQ(Find(L"InMeeting_Participants_Title_Label")->GetText(), qbt_test::TableText(str::kParticipants2384, 5));
     SavePicture("participants_attendee");
     ASSERT_TRUE(TapRow(kDana));
     ASSERT_TRUE(dialog->UserMenu().IsVisible());

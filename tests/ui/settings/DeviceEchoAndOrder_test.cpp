@@ -15,6 +15,7 @@
 #include "qbt_sdk/IQBTAppService.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/MainWindow.h"
@@ -74,11 +75,11 @@ TEST_F(EchoTestTest, TheRoomsTestRunsThroughEachReportToItsRating)
     Picture("echo_waiting");
     AdvanceMs(4000);
     EXPECT_TRUE(Shown(L"AudioEchoTest_Progress_Layout"));
-    EXPECT_EQ(TextOf(L"AudioEchoTest_Ruuning_Title"), LoadStringFromRes(2455));
+    EXPECT_EQ(TextOf(L"AudioEchoTest_Ruuning_Title"), LoadStringFromRes(str::kTestingTheRoomsAudio));
     Picture("echo_testing");
     AdvanceMs(3500);
     ASSERT_TRUE(Shown(L"AudioEchoTest_Success_VLayout"));
-    EXPECT_EQ(TextOf(L"AudioEchoTest_Success_Result"), LoadStringFromRes(2680));
+    EXPECT_EQ(TextOf(L"AudioEchoTest_Success_Result"), LoadStringFromRes(str::kGood));
     EXPECT_TRUE(Shown(L"AudioEchoTest_Success_BtnLayout"));
     Picture("echo_rated");
     AdvanceMs(10000);
@@ -105,7 +106,7 @@ TEST_F(EchoTestTest, WaitingTurnsToTestingByItselfAndCountdownsOutsideOneToSixty
 TEST_F(EchoTestTest, RatingsFailuresAndTheUndeterminedView)
 {
     Report(4, 0, 5, 2);
-    EXPECT_EQ(TextOf(L"AudioEchoTest_Success_Result"), LoadStringFromRes(2682));
+    EXPECT_EQ(TextOf(L"AudioEchoTest_Success_Result"), LoadStringFromRes(str::kPoor));
     auto* result = static_cast<DuiLib::CLabelUI*>(Page()->FindSubControl(L"AudioEchoTest_Success_Result"));
     EXPECT_EQ(result->GetTextColor(), 0xFFFF742Eu);
     Report(5, 0, 5, 0, true);
@@ -117,8 +118,9 @@ TEST_F(EchoTestTest, RatingsFailuresAndTheUndeterminedView)
     AdvanceMs(5000);
     EXPECT_EQ(CurrentPage(), AudioEchoTestPage::kPageType) << "the countdown never closes the failed view";
     Report(6, 0, 0, 0);
-    EXPECT_EQ(TextOf(L"AudioEchoTest_Undetermined_UnableDetermine"), LoadStringFromRes(2697));
-    EXPECT_EQ(TextOf(L"AudioEchoTest_Undetermined_UnableDetermine_Tips"), LoadStringFromRes(2698));
+    EXPECT_EQ(TextOf(L"AudioEchoTest_Undetermined_UnableDetermine"), LoadStringFromRes(str::kUnableToDetermine));
+    EXPECT_EQ(TextOf(L"AudioEchoTest_Undetermined_UnableDetermine_Tips"),
+              LoadStringFromRes(str::kTheRoomWasTooQuietOr));
     Picture("echo_undetermined");
     Room().ClearCalls();
     ASSERT_TRUE(Tap(L"AudioEchoTest_Undetermine_Retest_Button"));
@@ -165,7 +167,7 @@ TEST_F(EchoTestTest, TheLevelDialogIsBuiltAnewAtEveryOpening)
     DuiLib::CControlUI* first = DialogFactory::GetInstance()->GetDialog(DialogType::AudioEchoTestLevelInfo);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(static_cast<DuiLib::CContainerUI*>(first)->FindSubControl(L"AudioEchoInfoDialog_Excellent")->GetText(),
-              LoadStringFromRes(2676));
+              LoadStringFromRes(str::kExcellent));
     Picture("echo_levels_dialog");
     ASSERT_TRUE(Tap(L"AudioEchoTestLevelInfo_CloseButton"));
     Settle();

@@ -366,7 +366,7 @@ TEST_F(DevicePagesTest, CecCommandsTellSentOrRefused)
     ASSERT_TRUE(Tap(L"SettingsCECPage_CEC_PowerOn_Button"));
     Settle();
     EXPECT_TRUE(Room().DisplaysOn());
-    EXPECT_EQ(TipText(), QBTAppUtils::LoadStringFromRes(2070));
+    EXPECT_EQ(TipText(), QBTAppUtils::LoadStringFromRes(str::kTheCommandWasSentToThe));
     DialogFactory::GetInstance()->CloseAllDialogs(true);
     (void)cec;
 }

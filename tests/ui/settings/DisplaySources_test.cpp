@@ -20,6 +20,7 @@
 #include "reslib/reslib.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/participants/QBTPinUserManager.h"
+#include "strings/StringIds.h"
 #include "support/TextFit.h"
 #include "support/app/FirstShown.h"
 #include "ui/framework/DialogFactory.h"
@@ -157,7 +158,7 @@ TEST_F(DisplaySourcesTest, ThreeScreensByTouchShowTheRoomsSources)
     ASSERT_EQ(Dialog()->GetScreenItems().size(), 3u);
     EXPECT_TRUE(Find(L"SelectDisplay_Three_Screen") != nullptr);
     EXPECT_EQ(Find(L"SelectDisplay_Two_Screen"), nullptr);
-    const std::wstring unlisted = LoadStringFromRes(6100);
+    const std::wstring unlisted = LoadStringFromRes(str::kSharedContent);
     const std::vector<std::wstring> expected = {L"Dana Reyes", L"Sam Okafor", unlisted};
     for (std::size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
@@ -174,8 +175,8 @@ TEST_F(DisplaySourcesTest, ThreeScreensByTouchShowTheRoomsSources)
     EXPECT_EQ(Selected(Screen(1)), L"Sam Okafor");
     EXPECT_FALSE(Screen(2)->GetSourceList()->IsVisible());
     EXPECT_TRUE(Screen(2)->GetReasonLabel()->IsVisible());
-    EXPECT_EQ(Screen(2)->GetReasonLabel()->GetText(), LoadStringFromRes(2703));
-    EXPECT_EQ(Find(L"SelectDisplay_Title")->GetText(), LoadStringFromRes(2666));
+    EXPECT_EQ(Screen(2)->GetReasonLabel()->GetText(), LoadStringFromRes(str::kThisScreenIsBusyAndCant));
+    EXPECT_EQ(Find(L"SelectDisplay_Title")->GetText(), LoadStringFromRes(str::kChooseWhatEachScreenShows));
     (void)Picture("display_sources_three_screens");
     // Every row's name whole in every language, the unlisted source's too.
     const auto cut = qbt_test::FindTextOverflows(Dialog(), true);
@@ -200,7 +201,7 @@ TEST_F(DisplaySourcesTest, UnlistedSourceIsChosenByItsListedId)
     RunPumps(20);
     EXPECT_EQ(CallsStartingWith("SelectScreenShareSource(1, 14336, false)"), 1) << CallList();
     EXPECT_EQ(CallsStartingWith("SelectScreenShareSource(1, 0"), 0);
-    EXPECT_EQ(Selected(Screen(1)), LoadStringFromRes(6100));
+    EXPECT_EQ(Selected(Screen(1)), LoadStringFromRes(str::kSharedContent));
     EXPECT_EQ(CurrentDialog(), SelectDisplayDialog::kDialogType);
 }
 

@@ -12,6 +12,7 @@
 
 #include "core/QBTController.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogCatalogueSupport.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/pages/settings/SettingsRoomInfoPage.h"
@@ -190,7 +191,8 @@ TEST_F(LanguageSwitchTest, ALanguageTheFolderCannotTakeRestartsNothingAndSaysWhy
     Controller()->RestartApp();
     EXPECT_TRUE(started.empty());
     EXPECT_EQ(Controller()->GetUILanguageId(), 1033u);
-    EXPECT_EQ(TextOf(L"NormalTipsPage_Tips_Label"), std::wstring(dialog_catalogue::FormatText(6304, folder)));
+    EXPECT_EQ(TextOf(L"NormalTipsPage_Tips_Label"),
+              std::wstring(dialog_catalogue::FormatText(str::kTheLanguageCannotChangeWhileSettings, folder)));
     SavePicture("settings_language_not_stored");
     EXPECT_EQ(CurrentPage(), PageType::MainPage);
 }

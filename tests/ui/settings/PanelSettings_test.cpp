@@ -118,10 +118,10 @@ TEST_F(PanelSettings, TheSettingsButtonOpensThePanelPagesAndDoneGivesTheContentB
     EXPECT_EQ(dialog->GetCurrentSubPage(), SettingsInMeetingDialog::PanelMain);
     EXPECT_EQ(dialog->GetSubPage(SettingsInMeetingDialog::InMeetingMain), nullptr) << "no meeting page in the panel";
     ExpectTheCardOnScreen();
-    EXPECT_EQ(TextOf(L"SettingsInMeetingDialog_Title_Label"), QBTAppUtils::LoadStringFromRes(2478));
+    EXPECT_EQ(TextOf(L"SettingsInMeetingDialog_Title_Label"), QBTAppUtils::LoadStringFromRes(str::kSettings));
     EXPECT_EQ(TextOf(L"QBVSettingsMainPage_RoomName_Label"), L"Boardroom");
     EXPECT_EQ(GetAccessibleNameOfControl(Find(L"QBVSettingsMainPage_RoomName_Layout")),
-              QBTAppUtils::LoadStringFromRes(2443) + L"Boardroom");
+              QBTAppUtils::LoadStringFromRes(str::kRoom2443) + L"Boardroom");
     SavePicture("settings_panel_main");
 
     struct Case {
@@ -135,7 +135,7 @@ TEST_F(PanelSettings, TheSettingsButtonOpensThePanelPagesAndDoneGivesTheContentB
         Settle();
         EXPECT_EQ(dialog->GetCurrentSubPage(), c.subPage);
         EXPECT_EQ(TextOf(L"SettingsInMeetingDialog_Title_Label"), L"");
-        EXPECT_EQ(TextOf(L"SettingsInMeetingDialog_Return_Button"), QBTAppUtils::LoadStringFromRes(2478));
+        EXPECT_EQ(TextOf(L"SettingsInMeetingDialog_Return_Button"), QBTAppUtils::LoadStringFromRes(str::kSettings));
         EXPECT_FALSE(Shown(L"SettingsInMeetingDialog_Done_Button"));
         ExpectTheCardOnScreen();
         ASSERT_TRUE(Tap(L"SettingsInMeetingDialog_Back_ButtonLayout"));
@@ -168,7 +168,7 @@ TEST_F(PanelSettings, TheRoomPageShowsTheMeetingIdInGroupsAndDimsItsButtonsWhile
     EXPECT_EQ(TextOf(L"QBVSettingsRoomInfoPage_RoomName_Label"), L"Boardroom");
     EXPECT_EQ(TextOf(L"QBVSettingsRoomInfoPage_MeetingID_Label"), L"812-345-6789");
     EXPECT_EQ(GetAccessibleNameOfControl(Find(L"QBVSettingsRoomInfoPage_MeetingID_Button")),
-              QBTAppUtils::LoadStringFromRes(2296) + L"8123456789");
+              QBTAppUtils::LoadStringFromRes(str::kMeeting) + L"8123456789");
     EXPECT_EQ(Find(L"QBVSettingsRoomInfoPage_Name_Separator")->GetPadding().left, 20);
 
     struct Case {
@@ -338,7 +338,7 @@ TEST_F(PanelSettings, SettingsAboutAProblemReportSentAndItsTipByTouch)
     Settle();
     EXPECT_EQ(TextOf(L"QBVSettingsAboutPage_QBVersionContent_Label"), L"5.17.2");
     EXPECT_EQ(GetAccessibleNameOfControl(Find(L"QBVSettingsAboutPage_QBVersion_Button")),
-              QBTAppUtils::LoadStringFromRes(2625) + L"5.17.2");
+              QBTAppUtils::LoadStringFromRes(str::kRoomVersion2625) + L"5.17.2");
     ExpectTheCardOnScreen();
     SavePicture("settings_panel_about");
 

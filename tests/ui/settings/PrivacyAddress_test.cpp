@@ -6,6 +6,7 @@
 #include "support/TestResources.h"
 
 #include "core/QBTController.h"
+#include "strings/StringIds.h"
 #include "support/ScopedEnv.h"
 #include "ui/framework/DialogType.h"
 #include "ui/framework/IEBrowserContainerWnd.h"
@@ -33,7 +34,7 @@ protected:
     // The address the window must open, by the language tag of the UI table in use.
     static std::string ExpectedAddress()
     {
-        const std::wstring tag = qbt_test::TableText(2664);
+        const std::wstring tag = qbt_test::TableText(str::kEnUs);
         std::wstring address;
         if (tag == L"en-us")
             address = std::wstring(kWebServer) + L"/privacy?onlycontent=1&nohyperlink=1";

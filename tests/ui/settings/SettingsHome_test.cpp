@@ -157,7 +157,7 @@ TEST_F(SettingsHomeTest, TheFirstShowChoosesTheRoomAndEverySectionShowsItsOwnPag
     EXPECT_EQ(home->GetSectionRow(SettingsMainPage::SectionRoom)->GetBkColor(), SettingsMainPage::kChosenRowColor);
     EXPECT_EQ(LabelText(L"SettingsMainPage_RoomName_Label"), L"Boardroom");
     EXPECT_EQ(home->GetSectionRow(SettingsMainPage::SectionRoom)->GetAccessibleName(),
-              qbt_test::TableText(2443) + L", Boardroom");
+              qbt_test::TableText(str::kRoom2443) + L", Boardroom");
     for (int section = 1; section < SettingsMainPage::SectionCount; ++section)
         EXPECT_EQ(home->GetSubPage(section), nullptr) << "built before it was chosen: " << section;
 
@@ -233,8 +233,8 @@ TEST_F(SettingsHomeTest, DeviceRowsTakeTheSharedSummary)
     wide.text3 = "Wide angle";
     DeviceItem unnamed = SettingsHomeDevice("Document camera", true, true);
     unnamed.value2 = 1;
-    const std::wstring noDevice = QBTAppUtils::LoadStringFromRes(2350);
-    const std::wstring notWorking = QBTAppUtils::LoadStringFromRes(2015);
+    const std::wstring noDevice = QBTAppUtils::LoadStringFromRes(str::kNoDeviceFound);
+    const std::wstring notWorking = QBTAppUtils::LoadStringFromRes(str::kSelectedButNotWorking);
     ASSERT_FALSE(noDevice.empty());
 
     struct Case {
@@ -290,7 +290,7 @@ TEST_F(SettingsHomeTest, DeviceRowsTakeTheSharedSummary)
          L"One",
          nullptr},
     };
-    const std::wstring micTitle = QBTAppUtils::LoadStringFromRes(2309);
+    const std::wstring micTitle = QBTAppUtils::LoadStringFromRes(str::kMicrophone);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetDevices(c.mics, c.speakers, c.cameras);
@@ -362,10 +362,10 @@ TEST_F(SettingsHomeTest, TheCecRowNeedsTheFlagAndScreensOnTheAdapter)
         EXPECT_EQ(block->IsVisible(), c.shown);
         if (!c.shown)
             continue;
-        const std::wstring value = qbt_test::TableText(2459, 3, c.cecScreens);
+        const std::wstring value = qbt_test::TableText(str::kDisplaysWithCEC, 3, c.cecScreens);
         EXPECT_EQ(LabelText(L"SettingsMainPage_CECName_Label"), value);
-        EXPECT_EQ(LabelText(L"SettingsMainPage_CEC_Label"), qbt_test::TableText(2458));
-        EXPECT_EQ(row->GetAccessibleName(), qbt_test::TableText(2458) + L", " + value);
+        EXPECT_EQ(LabelText(L"SettingsMainPage_CEC_Label"), qbt_test::TableText(str::kHDMICEC));
+        EXPECT_EQ(row->GetAccessibleName(), qbt_test::TableText(str::kHDMICEC) + L", " + value);
     }
     // A screen-count report updates the row alone and leaves its spoken name.
     SetCapability(MeetingCapabilityByte::kCec, true);
@@ -374,7 +374,7 @@ TEST_F(SettingsHomeTest, TheCecRowNeedsTheFlagAndScreensOnTheAdapter)
     const std::wstring spoken = row->GetAccessibleName();
     Store()->SetIntValue(4, K::Key_QuantityOfScreens);
     Post(QBTNotificationId::ScreenCount);
-    EXPECT_EQ(LabelText(L"SettingsMainPage_CECName_Label"), qbt_test::TableText(2459, 4, 2));
+    EXPECT_EQ(LabelText(L"SettingsMainPage_CECName_Label"), qbt_test::TableText(str::kDisplaysWithCEC, 4, 2));
     EXPECT_EQ(row->GetAccessibleName(), spoken);
     Store()->SetIntValue(0, K::Key_QuantityOfCecAdapterAttachedScreens);
     Post(QBTNotificationId::ScreenCount);
@@ -389,7 +389,7 @@ TEST_F(SettingsHomeTest, ThePhoneRowNeedsTheFlagAndCallOutAlsoWhileHidden)
     DuiLib::CControlUI* section = row->GetParent();
     ASSERT_TRUE(Store()->IsCallOutEnabled()) << "the scenario's SIP service offers call-out";
     EXPECT_TRUE(section->IsVisible());
-    EXPECT_EQ(row->GetAccessibleName(), QBTAppUtils::LoadStringFromRes(2129));
+    EXPECT_EQ(row->GetAccessibleName(), QBTAppUtils::LoadStringFromRes(str::kPhone));
 
     const SipServiceInfo withCallOut = Store()->GetSipServiceInfo();
     SipServiceInfo withoutCallOut = withCallOut;
@@ -462,7 +462,7 @@ TEST_F(SettingsHomeTest, NotificationsWhileHiddenWaitForTheNextShow)
     Post(QBTNotificationId::WebSettingsUpdated);
     EXPECT_EQ(LabelText(L"SettingsMainPage_RoomName_Label"), L"Boardroom North");
     EXPECT_EQ(Host()->GetSectionRow(SettingsMainPage::SectionRoom)->GetAccessibleName(),
-              qbt_test::TableText(2443) + L", Boardroom North");
+              qbt_test::TableText(str::kRoom2443) + L", Boardroom North");
 }
 
 // The room page behind a hidden home page still follows its check-up result (101, 129).
@@ -887,7 +887,7 @@ TEST_F(SettingsHomeRenameTest, TheRenamedRoomReachesTheOpenPage)
     RunPumps(10);
     EXPECT_EQ(LabelText(L"SettingsMainPage_RoomName_Label"), L"Boardroom East");
     EXPECT_EQ(Host()->GetSectionRow(SettingsMainPage::SectionRoom)->GetAccessibleName(),
-              qbt_test::TableText(2443) + L", Boardroom East");
+              qbt_test::TableText(str::kRoom2443) + L", Boardroom East");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "core/QBTAppUtils.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "support/ExpectInside.h"
 #include "ui/pages/settings/SettingsMicrophonePage.h"
 
@@ -54,7 +55,7 @@ TEST_F(SettingsInMeetingRoad, SettingsMicrophoneBackAndDoneByTouch)
     auto* microphone = dynamic_cast<SettingsMicrophonePage*>(Dialog()->GetSubPage(SettingsInMeetingDialog::Microphone));
     ASSERT_NE(microphone, nullptr);
     EXPECT_TRUE(microphone->IsVisible());
-    EXPECT_EQ(TextOf(L"SettingsInMeetingDialog_Title_Label"), QBTAppUtils::LoadStringFromRes(2309));
+    EXPECT_EQ(TextOf(L"SettingsInMeetingDialog_Title_Label"), QBTAppUtils::LoadStringFromRes(str::kMicrophone));
     EXPECT_TRUE(Shown(L"SettingsInMeetingDialog_Return_Button"));
     EXPECT_FALSE(Shown(L"SettingsInMeetingDialog_Done_Button"));
     ExpectTheDialogOnScreen();

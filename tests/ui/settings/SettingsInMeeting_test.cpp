@@ -7,6 +7,7 @@
 #include "core/QBTNotificationIds.h"
 #include "duilib/render/UIRender.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/pages/meeting/chat/ClosedCaptionItem.h"
 #include "ui/pages/settings/SettingsMicrophonePage.h"
@@ -58,7 +59,7 @@ TEST_F(SettingsInMeetingPage, TheDialogLeadsToTheDevicePagesAndBackAndStartsAtIt
     SettingsInMeetingDialog* dialog = Dialog();
     EXPECT_FALSE(MeetingPanelEnabled());
     EXPECT_EQ(dialog->GetCurrentSubPage(), SettingsInMeetingDialog::InMeetingMain);
-    EXPECT_EQ(TextOf(L"SettingsInMeetingDialog_Title_Label"), SettingsInMeetingText(2478));
+    EXPECT_EQ(TextOf(L"SettingsInMeetingDialog_Title_Label"), SettingsInMeetingText(str::kSettings));
     EXPECT_TRUE(Shown(L"SettingsInMeetingDialog_Done_Button"));
     EXPECT_FALSE(Shown(L"SettingsInMeetingDialog_Return_Button"));
     EXPECT_FALSE(Find(L"SettingsInMeetingDialog_Back_ButtonLayout")->IsEnabled());
@@ -79,16 +80,16 @@ TEST_F(SettingsInMeetingPage, TheDialogLeadsToTheDevicePagesAndBackAndStartsAtIt
         Settle();
         EXPECT_EQ(dialog->GetCurrentSubPage(), c.subPage);
         EXPECT_EQ(TextOf(L"SettingsInMeetingDialog_Title_Label"), SettingsInMeetingText(c.title));
-        EXPECT_EQ(TextOf(L"SettingsInMeetingDialog_Return_Button"), SettingsInMeetingText(2478));
+        EXPECT_EQ(TextOf(L"SettingsInMeetingDialog_Return_Button"), SettingsInMeetingText(str::kSettings));
         EXPECT_FALSE(Shown(L"SettingsInMeetingDialog_Done_Button"));
         EXPECT_FALSE(Shown(L"SettingsInMeetingMainPage_Microphone_Layout"));
         DuiLib::CControlUI* back = Find(L"SettingsInMeetingDialog_Back_ButtonLayout");
         ASSERT_NE(back, nullptr);
         EXPECT_TRUE(back->IsEnabled());
-        EXPECT_EQ(std::wstring(back->GetAccessibleName()), SettingsInMeetingText(2478));
+        EXPECT_EQ(std::wstring(back->GetAccessibleName()), SettingsInMeetingText(str::kSettings));
         // As wide as its text in the return button's font, and the arrow's 30 more.
         auto* ret = static_cast<DuiLib::CButtonUI*>(Find(L"SettingsInMeetingDialog_Return_Button"));
-        const SIZE text = DuiLib::CRenderEngine::MeasureText(SettingsInMeetingText(2478),
+        const SIZE text = DuiLib::CRenderEngine::MeasureText(SettingsInMeetingText(str::kSettings),
                                                              Window()->GetPaintManager()->GetFont(ret->GetFont()),
                                                              ret->GetTextStyle() | DT_CALCRECT, 0, 1.0);
         EXPECT_EQ(back->GetFixedWidth(), text.cx + SettingsInMeetingDialog::kBackRowExtraWidth);

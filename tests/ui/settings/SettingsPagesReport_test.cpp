@@ -79,10 +79,10 @@ TEST_F(ProblemReportTest, TheFormIsPreparedAndTheAnswerClosesIt)
     EXPECT_EQ(std::wstring(form->GetRecipientEdit()->GetText()), L"problem-reports@example.invalid");
     EXPECT_EQ(std::wstring(form->GetSubjectEdit()->GetText()).rfind(L"Problem Report for Vexa Dozov - ", 0), 0u);
     const std::wstring content = form->GetContentEdit()->GetText();
-    EXPECT_NE(content.find(qbt_test::TableText(2413, L"5.17.2") + L"\r\n"), std::wstring::npos)
+    EXPECT_NE(content.find(qbt_test::TableText(str::kRoomVersion, L"5.17.2") + L"\r\n"), std::wstring::npos)
         << Bsx::WideToUtf8(content);
-    EXPECT_NE(content.find(qbt_test::TableText(2409, L"Boardroom, Level 3") + L"\r\n"), std::wstring::npos);
-    EXPECT_NE(content.find(qbt_test::TableText(2410, L"Boardroom") + L"\r\n"), std::wstring::npos);
+    EXPECT_NE(content.find(qbt_test::TableText(str::kRoom2409, L"Boardroom, Level 3") + L"\r\n"), std::wstring::npos);
+    EXPECT_NE(content.find(qbt_test::TableText(str::kAccount, L"Boardroom") + L"\r\n"), std::wstring::npos);
     EXPECT_TRUE(form->GetSendButton()->IsEnabled());
     SavePicture("settings_problem_report_form");
 
@@ -104,7 +104,8 @@ TEST_F(ProblemReportTest, ARoomTextMissingReadsNull)
 {
     Store()->roomInfo.roomText3.clear();
     Open();
-    EXPECT_NE(std::wstring(Form()->GetContentEdit()->GetText()).find(qbt_test::TableText(2409, L"(null)") + L"\r\n"),
+    EXPECT_NE(std::wstring(Form()->GetContentEdit()->GetText())
+                  .find(qbt_test::TableText(str::kRoom2409, L"(null)") + L"\r\n"),
               std::wstring::npos);
 }
 

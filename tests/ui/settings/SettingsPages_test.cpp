@@ -336,7 +336,7 @@ TEST_F(EchoLineTest, TheLastEchoTestLineShowsTheTestsOwnTime)
     ASSERT_EQ(CurrentPage(), PageType::MainPage);
     ShowAgain();
     EXPECT_EQ(TextOf(L"SettingsRoomInfo_AudioCheckResult_Label"),
-              qbt_test::TableText(2687) + qbt_test::TableText(2680) + L" (2026/12/17 14:30)");
+              qbt_test::TableText(str::kLastCheckUp) + qbt_test::TableText(str::kGood) + L" (2026/12/17 14:30)");
 }
 
 // The check-up row with a result: the caption and the whole last result, date and time included,

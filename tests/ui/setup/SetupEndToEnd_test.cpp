@@ -14,6 +14,7 @@
 #include "core/QBTController.h"
 #include "core/QBTStateMachine.h"
 #include "qbt_sdk/sim/SimRoomService.h"
+#include "strings/StringIds.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/setup/AddCalendarResource.h"
 #include "ui/pages/setup/SelectLocation.h"
@@ -29,8 +30,8 @@ TEST_F(SetupRoadTest, AnAccountWithoutRoomsSetsUpARoomAndSignsItIn)
     // ----- No rooms yet: page 36, its back area signs out back to pairing
     ASSERT_NO_FATAL_FAILURE(SignInWithoutRooms());
     ASSERT_EQ(CurrentPage(), PageType::NoVexaZeradFound);
-    EXPECT_EQ(TextOf(L"NoVexaZeradFound_Back_Label"), Res(2371));
-    EXPECT_EQ(TextOf(L"AddNewRoom_NextButton_Button"), Res(2115));
+    EXPECT_EQ(TextOf(L"NoVexaZeradFound_Back_Label"), Res(str::kBackToPairing));
+    EXPECT_EQ(TextOf(L"AddNewRoom_NextButton_Button"), Res(str::kAddNewRoom));
     ASSERT_TRUE(Tap(L"AddNewRoom_NextButton_Button"));
     ASSERT_EQ(CurrentPage(), PageType::AddNewRoom);
 
@@ -43,7 +44,7 @@ TEST_F(SetupRoadTest, AnAccountWithoutRoomsSetsUpARoomAndSignsItIn)
     ASSERT_TRUE(Tap(L"AddNewRoom_NextButton_Button"));
     RunPumps(10);
     EXPECT_EQ(CurrentPage(), PageType::AddNewRoom);
-    EXPECT_EQ(TipShown(), Res(2117));
+    EXPECT_EQ(TipShown(), Res(str::kARoomWithThisNameAlready));
     EXPECT_TRUE(Store()->GetStringValue(K::Key_NewCreatedRoomEmail).IsEmpty());
     SavePicture("setup_e2e_01_name_taken");
     LetTipClose();
@@ -82,13 +83,13 @@ TEST_F(SetupRoadTest, AnAccountWithoutRoomsSetsUpARoomAndSignsItIn)
     KeyboardType(L"ex");
     EXPECT_EQ(Titles(L"AddCalendarResource_LocationList_List"), std::vector<std::wstring>{L"Exchange Online"});
     ASSERT_TRUE(TapRow(L"AddCalendarResource_LocationList_List", L"Exchange Online"));
-    EXPECT_EQ(TextOf(L"AddCalendarResource_Title_Label"), Res(2468));
+    EXPECT_EQ(TextOf(L"AddCalendarResource_Title_Label"), Res(str::kChooseTheRoomsCalendarResource));
     EXPECT_EQ(TextOf(L"AddCalendarResource_Search_Edit"), L"");
     EXPECT_EQ(Titles(L"AddCalendarResource_LocationList_List").size(), 13u);
     ASSERT_TRUE(TapRow(L"AddCalendarResource_LocationList_List", L"Atrium"));
     RunPumps(10);
     EXPECT_EQ(CurrentPage(), PageType::AddCalendarResource);
-    EXPECT_EQ(TipShown(), Res(2025));
+    EXPECT_EQ(TipShown(), Res(str::kThisCalendarResourceIsAlreadyIn));
     EXPECT_TRUE(Store()->GetCalendarResource().id.empty());
     EXPECT_EQ(Store()->GetCalendarServiceInfo().serviceId, "cal-exchange");
     SavePicture("setup_e2e_03_resource_refused");
@@ -101,7 +102,7 @@ TEST_F(SetupRoadTest, AnAccountWithoutRoomsSetsUpARoomAndSignsItIn)
     // ----- The location tree: two levels down and back
     EXPECT_EQ(Titles(L"SelectLocation_LocationList_List"),
               (std::vector<std::wstring>{L"West Campus", L"East Campus", L"Remote Office"}));
-    EXPECT_EQ(TextOf(L"SelectLocation_Back_Label"), Res(2046));
+    EXPECT_EQ(TextOf(L"SelectLocation_Back_Label"), Res(str::kBackToCalendars));
     // The campuses open their buildings; the remote office is chosen as it is.
     std::vector<bool> marks;
     for (SetUpItem* row : Rows(L"SelectLocation_LocationList_List"))
@@ -141,7 +142,7 @@ TEST_F(SetupRoadTest, AnAccountWithoutRoomsSetsUpARoomAndSignsItIn)
     ASSERT_TRUE(TapRow(L"SelectLocation_LocationList_List", L"Lobby"));
     RunPumps(10);
     EXPECT_EQ(CurrentPage(), PageType::SelectLocation);
-    EXPECT_EQ(TipShown(), Res(2027));
+    EXPECT_EQ(TipShown(), Res(str::kRoomsCannotBeAddedToThis));
     LetTipClose();
     ASSERT_TRUE(TapRow(L"SelectLocation_LocationList_List", L"Floor 2"));
     RunPumps(10);

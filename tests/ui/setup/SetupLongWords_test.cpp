@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "strings/StringIds.h"
 #include "support/ScopedEnv.h"
 #include "support/TestResources.h"
 #include "ui/pages/setup/SetPasscode.h"
@@ -72,7 +73,7 @@ protected:
 
 TEST_F(SetupLongWordsTest, PagesGrowWithTheirTexts)
 {
-    ASSERT_EQ(Res(2115), L"Neuen Besprechungsraum hinzufügen");
+    ASSERT_EQ(Res(str::kAddNewRoom), L"Neuen Besprechungsraum hinzufügen");
 
     ShowPage(PageType::NoVexaZeradFound);
     // A text above 235 pixels widens the add button to its width plus 20.
@@ -83,7 +84,7 @@ TEST_F(SetupLongWordsTest, PagesGrowWithTheirTexts)
 
     Store()->SetStringValue(K::Key_NewCreatedRoomName, L"Konferenzraum Nordflügel");
     ShowPage(PageType::AddNewRoom);
-    EXPECT_EQ(TextOf(L"AddNewRoom_Title_Label"), Res(2152));
+    EXPECT_EQ(TextOf(L"AddNewRoom_Title_Label"), Res(str::kNameTheNewRoom));
     EXPECT_EQ(WidthOf(L"AddNewRoom_Back_ButtonLayout") - WidthOf(L"AddNewRoom_Back_Label"), 25);
     SavePicture("setup_long_29");
 
@@ -128,7 +129,7 @@ TEST_F(SetupLongWordsTest, PagesGrowWithTheirTexts)
     }
     Store()->SetLocationTree(root);
     ShowPage(PageType::SelectLocation);
-    EXPECT_EQ(TextOf(L"SelectLocation_Title_Label"), Res(2470));
+    EXPECT_EQ(TextOf(L"SelectLocation_Title_Label"), Res(str::kRoomLocation));
     SavePicture("setup_long_31_top");
     ASSERT_TRUE(TapRow(L"SelectLocation_LocationList_List", L"Verwaltungsgebäude Süd 1"));
     EXPECT_EQ(TextOf(L"SelectLocation_Location_Label"), L"Unternehmenszentrale > Verwaltungsgebäude Süd 1");
@@ -137,7 +138,7 @@ TEST_F(SetupLongWordsTest, PagesGrowWithTheirTexts)
     Store()->SetStringValue(K::Key_RoomLockCode, L"4829130055667788");
     PageController::GetInstance()->ShowPage(PageType::SetPasscode, false, Bsx::CStringT());
     EXPECT_EQ(TextOf(L"SetPassCode_PassCode_Label"), L"4829130055667788");
-    EXPECT_EQ(TextOf(L"SetPassCode_Join_Label"), Res(2139));
+    EXPECT_EQ(TextOf(L"SetPassCode_Join_Label"), Res(str::kDone));
     SavePicture("setup_long_34");
 }
 

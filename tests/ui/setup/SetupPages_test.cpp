@@ -10,6 +10,7 @@
 #include "core/QBTController.h"
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/sim/SimRoomService.h"
+#include "strings/StringIds.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/pages/setup/AddCalendarResource.h"
 #include "ui/pages/setup/AddNewRoom.h"
@@ -82,7 +83,7 @@ TEST_F(SetupPageTest, NoRoomsBackFollowsTheThreeFlags)
         ASSERT_EQ(CurrentPage(), PageType::NoVexaZeradFound);
         EXPECT_FALSE(Shown(L"Keyboard_Key_q")); // nothing to type here
         const bool atOnce = c.ipc || c.paired || c.joinOnly;
-        EXPECT_EQ(TextOf(L"NoVexaZeradFound_Back_Label"), Res(atOnce ? 2522 : 2371));
+        EXPECT_EQ(TextOf(L"NoVexaZeradFound_Back_Label"), Res(atOnce ? str::kSignOut : str::kBackToPairing));
         if (!c.ipc && c.paired)
             SavePicture("setup_36_paired");
         if (!atOnce)
@@ -272,7 +273,7 @@ TEST_F(SetupPageTest, ARefusedRenameKeepsTheAcceptedName)
     SavePicture("setup_29_named");
     ASSERT_TRUE(Tap(L"AddNewRoom_NextButton_Button"));
     RunPumps(10);
-    EXPECT_EQ(TipShown(), Res(2117));
+    EXPECT_EQ(TipShown(), Res(str::kARoomWithThisNameAlready));
     EXPECT_EQ(std::wstring(Store()->GetStringValue(K::Key_NewCreatedRoomName)), L"Boardroom");
     LetTipClose();
 
@@ -288,7 +289,7 @@ TEST_F(SetupPageTest, ARefusedRenameKeepsTheAcceptedName)
     bool rename = false;
     EXPECT_TRUE(Store()->GetBoolValue(K::Key_IsRenameRoom, rename) && rename);
     RunPumps(10);
-    EXPECT_EQ(TipShown(), Res(2117));
+    EXPECT_EQ(TipShown(), Res(str::kARoomWithThisNameAlready));
     EXPECT_EQ(CurrentPage(), PageType::AddNewRoom);
 }
 
@@ -322,9 +323,9 @@ TEST_F(SetupPageTest, CalendarChoiceBackAndLater)
 {
     Store()->SetStringValue(K::Key_NewCreatedRoomName, L"Cedar Hall");
     ShowPage(PageType::SelectCalendar);
-    EXPECT_EQ(TextOf(L"SelectCalendar_Title_Label"), Res(2007));
-    EXPECT_EQ(TextOf(L"SelectCalendar_Tips_Label"), Res(2006));
-    EXPECT_EQ(TextOf(L"SelectCalendar_Back_Label"), Res(2448));
+    EXPECT_EQ(TextOf(L"SelectCalendar_Title_Label"), Res(str::kChooseACalendar));
+    EXPECT_EQ(TextOf(L"SelectCalendar_Tips_Label"), Res(str::kConnectTheRoomToACalendar));
+    EXPECT_EQ(TextOf(L"SelectCalendar_Back_Label"), Res(str::kBackToRoomName));
     SavePicture("setup_30_calendar_choice");
     ASSERT_TRUE(Tap(L"SelectCalendar_SetUpLater_Button"));
     EXPECT_EQ(CurrentPage(), PageType::SelectCalendar);
@@ -466,7 +467,7 @@ TEST_F(CalendarPageTest, ServicesSortedTheStoredOneColouredSearchUncoloured)
               (std::vector<std::wstring>{L"alpha", L"Bravo", L"Many", L"Mike", L"Typed", L"Zulu"}));
     EXPECT_FALSE(Shown(L"AddCalendarResource_SearchRoot_HorizontalLayout"));
     EXPECT_FALSE(Shown(L"AddCalendarResource_LocationList_Input_Button"));
-    EXPECT_EQ(TextOf(L"AddCalendarResource_Back_Label"), Res(2448));
+    EXPECT_EQ(TextOf(L"AddCalendarResource_Back_Label"), Res(str::kBackToRoomName));
     EXPECT_EQ(Find(L"AddCalendarResource_LocationList_List")->GetFixedWidth(), 900);
 
     // A service without resources: stored, the entry page over this one, this one coloured.
@@ -503,11 +504,11 @@ TEST_F(CalendarPageTest, ResourcesWithAddressesEnterByHandAndRefusal)
     auto* page = PageOf<AddCalendarResource>(PageType::AddCalendarResource);
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(page->IsServiceLevel());
-    EXPECT_EQ(TextOf(L"AddCalendarResource_Title_Label"), Res(2468));
-    EXPECT_EQ(TextOf(L"AddCalendarResource_Back_Label"), Res(2047));
+    EXPECT_EQ(TextOf(L"AddCalendarResource_Title_Label"), Res(str::kChooseTheRoomsCalendarResource));
+    EXPECT_EQ(TextOf(L"AddCalendarResource_Back_Label"), Res(str::kBackToCalendarServices));
     // Ten rows and the enter-by-hand button (770 + 92 >= 856): the search bar shows.
     EXPECT_TRUE(Shown(L"AddCalendarResource_LocationList_Input_Button"));
-    EXPECT_EQ(TextOf(L"AddCalendarResource_LocationList_Input_Button"), Res(2347));
+    EXPECT_EQ(TextOf(L"AddCalendarResource_LocationList_Input_Button"), Res(str::kEnterACalendarResourceByHand));
     EXPECT_TRUE(Shown(L"AddCalendarResource_SearchRoot_HorizontalLayout"));
     std::vector<SetUpItem*> rows = Rows(L"AddCalendarResource_LocationList_List");
     ASSERT_EQ(rows.size(), 10u);
@@ -523,12 +524,12 @@ TEST_F(CalendarPageTest, ResourcesWithAddressesEnterByHandAndRefusal)
     EXPECT_EQ(TipShown(), L"");
     EXPECT_EQ(Store()->GetCalendarResource().id, "res-3");
     Dispatch(QBTNotificationId::AssignRoomCalendarFailed, 4005);
-    EXPECT_EQ(TipShown(), Res(2025));
+    EXPECT_EQ(TipShown(), Res(str::kThisCalendarResourceIsAlreadyIn));
     EXPECT_TRUE(Store()->GetCalendarResource().id.empty());
     EXPECT_EQ(Store()->GetCalendarServiceInfo().serviceId, "id-many");
     LetTipClose();
     Dispatch(QBTNotificationId::AssignRoomCalendarFailed, 9);
-    EXPECT_EQ(TipShown(), Res(2024));
+    EXPECT_EQ(TipShown(), Res(str::kTheCalendarCouldNotBeAssigned));
     LetTipClose();
 
     // Back: the service level again, still on this page
@@ -688,7 +689,7 @@ TEST_F(LocationPageTest, WalkDownAndBackWithHighlightsAndBackTexts)
             SavePicture("setup_31_top");
             ASSERT_TRUE(TapRow(L"SelectLocation_LocationList_List", L"West"));
             EXPECT_EQ(TextOf(L"SelectLocation_Location_Label"), L"Company > West");
-            EXPECT_EQ(TextOf(L"SelectLocation_Back_Label"), Res(2041));
+            EXPECT_EQ(TextOf(L"SelectLocation_Back_Label"), Res(str::kBack));
             ASSERT_TRUE(TapRow(L"SelectLocation_LocationList_List", L"Tower"));
             EXPECT_EQ(TextOf(L"SelectLocation_Location_Label"), L"Company > West > Tower");
             SavePicture("setup_31_inner");
@@ -726,7 +727,7 @@ TEST_F(LocationPageTest, ARefusedTopLocationLeavesTheTopView)
     ShowPage(PageType::SelectLocation);
     ASSERT_TRUE(TapRow(L"SelectLocation_LocationList_List", L"Remote"));
     RunPumps(10);
-    EXPECT_EQ(TipShown(), Res(2026)); // the simulated service knows no such location
+    EXPECT_EQ(TipShown(), Res(str::kTheLocationCouldNotBeSaved)); // the simulated service knows no such location
     EXPECT_TRUE(Page()->IsTopView());
     LetTipClose();
     DuiLib::CControlUI* clear = Page()->FindSubControl(L"SelectLocation_Clear_Button");
@@ -739,10 +740,10 @@ TEST_F(LocationPageTest, RefusalsSkipAndTheKeyboardSpacer)
 {
     ShowPage(PageType::SelectLocation);
     Dispatch(QBTNotificationId::AssignRoomLocationResult, 4801);
-    EXPECT_EQ(TipShown(), Res(2027));
+    EXPECT_EQ(TipShown(), Res(str::kRoomsCannotBeAddedToThis));
     LetTipClose();
     Dispatch(QBTNotificationId::AssignRoomLocationResult, 3);
-    EXPECT_EQ(TipShown(), Res(2026));
+    EXPECT_EQ(TipShown(), Res(str::kTheLocationCouldNotBeSaved));
     LetTipClose();
     Dispatch(QBTNotificationId::AssignRoomLocationResult, 0);
     EXPECT_EQ(TipShown(), L"");
@@ -801,7 +802,7 @@ TEST_F(SetupPageTest, PasscodeKeyPadRules)
     Dispatch(QBTNotificationId::RoomNameOrPasscodeUpdated, 0);
     EXPECT_EQ(TipShown(), L"");
     Dispatch(QBTNotificationId::RoomNameOrPasscodeUpdated, 4002);
-    EXPECT_EQ(TipShown(), Res(2482));
+    EXPECT_EQ(TipShown(), Res(str::kThePasscodeCouldNotBeSaved));
     EXPECT_EQ(page->GetPasscode(), L"0123456789012349");
 }
 

@@ -15,6 +15,7 @@
 #include "services/meetings/CalendarLoginFields.h"
 #include "services/meetings/CalendarSettings.h"
 #include "services/meetings/MeetingListHelper.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/home/MainPage.h"
@@ -91,7 +92,7 @@ TEST_F(BookingRoadTest, JoiningABookingOfAnotherServiceByTouchCallsTonesAndClose
 {
     ASSERT_TRUE(OpenTheBooking());
     ASSERT_TRUE(Shown(L"MeetingList_MeetingDetialButton_Button"));
-    EXPECT_EQ(TextOf(L"MeetingList_MeetingDetialButton_Button"), sharing::Text(2265));
+    EXPECT_EQ(TextOf(L"MeetingList_MeetingDetialButton_Button"), sharing::Text(str::kJoin));
     ASSERT_TRUE(Tap(L"MeetingList_MeetingDetialButton_Button"));
     CallRoomSystem* dialog = Dialog();
     ASSERT_NE(dialog, nullptr);
@@ -167,7 +168,7 @@ TEST_F(BookingRoadTest, CallingARoomSystemFromTheMeetNowTabByTouch)
     ASSERT_TRUE(Tap(L"RoomSystem_Call_Button"));
     EXPECT_EQ(dialog->GetCallState(), 2);
     EXPECT_TRUE(dialog->StartedItsMeeting());
-    EXPECT_EQ(TextOf(L"RoomSystem_Status_Label"), sharing::Text(2451));
+    EXPECT_EQ(TextOf(L"RoomSystem_Status_Label"), sharing::Text(str::kCalling2451));
     EXPECT_FALSE(Find(L"RoomSystem_Close_Button")->IsEnabled()) << "no closing while the call is set up";
     SavePicture("call_room_system_calling");
     for (int i = 0; i < 20 && dialog->GetPanelMode() != 1; ++i)
@@ -179,7 +180,7 @@ TEST_F(BookingRoadTest, CallingARoomSystemFromTheMeetNowTabByTouch)
     auto* status = dynamic_cast<DuiLib::CLabelUI*>(Find(L"RoomSystem_Status_Label"));
     ASSERT_NE(status, nullptr);
     EXPECT_NE(status->GetTextColor(), 0xFFFF0000u) << "a call that went through is not shown as failed";
-    EXPECT_NE(TextOf(L"RoomSystem_Status_Label"), sharing::Text(2452));
+    EXPECT_NE(TextOf(L"RoomSystem_Status_Label"), sharing::Text(str::kTheCallFailed));
     SavePicture("call_room_system_connected");
 
     ASSERT_TRUE(Tap(L"RoomSystem_Connected_ShowKeypad_Button"));

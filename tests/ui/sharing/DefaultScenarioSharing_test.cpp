@@ -11,6 +11,7 @@
 #include "core/QBTController.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "support/LogCapture.h"
 #include "support/TestResources.h"
 #include "support/TextFit.h"
@@ -120,7 +121,7 @@ protected:
             ASSERT_NE(row, nullptr);
             ASSERT_NE(row->GetNumberLabel(), nullptr);
             EXPECT_EQ(row->GetNumberLabel()->GetText(), L"+1 877 853 5247");
-            EXPECT_EQ(row->GetTollFreeLabel()->GetText(), sharing::Text(2579));
+            EXPECT_EQ(row->GetTollFreeLabel()->GetText(), sharing::Text(str::kTollFree2579));
             const int font = row->GetNumberLabel()->GetFont();
             EXPECT_TRUE(std::find(std::begin(PhoneNumberListItem::kFitFonts), std::end(PhoneNumberListItem::kFitFonts),
                                   font) != std::end(PhoneNumberListItem::kFitFonts))

@@ -17,6 +17,7 @@
 #include "services/chat/ChatMessageManager.h"
 #include "services/participants/QBTParticipantsUtil.h"
 #include "services/participants/QBTPinUserManager.h"
+#include "strings/StringIds.h"
 #include "support/app/FirstShown.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
@@ -216,7 +217,8 @@ TEST_F(InMeetingSharingTest, ShareDialogSharesACameraAndStops)
     auto* list = dynamic_cast<DuiLib::CListUI*>(Find(L"ShareInMeeting_Camera_List"));
     ASSERT_NE(list, nullptr);
     ASSERT_GE(list->GetCount(), 2);
-    EXPECT_EQ(list->GetAccProxyObject()->GetAccName(), qbt_test::TableText(2061)) << "a reader hears the list's name";
+    EXPECT_EQ(list->GetAccProxyObject()->GetAccName(), qbt_test::TableText(str::kCamera))
+        << "a reader hears the list's name";
     // The second camera is tapped.
     auto* second = dynamic_cast<ShareInMeetingCameraItem*>(list->GetItemAt(1));
     ASSERT_NE(second, nullptr);
@@ -587,7 +589,7 @@ TEST_F(InMeetingSharingTest, InviteByEmailWithoutAServiceStaysAndSaysSo)
     ASSERT_TRUE(tapped);
     EXPECT_EQ(page, PageType::InvitePage) << "the page stays with what was typed";
     EXPECT_TRUE(tip);
-    EXPECT_EQ(tipText, sharing::Text(2171));
+    EXPECT_EQ(tipText, sharing::Text(str::kTheEMailCouldNotBe));
     EXPECT_EQ(to->GetText(), L"guest@example.com");
 }
 
@@ -764,9 +766,9 @@ TEST_F(InMeetingSharingTest, MeetingInformationCountriesAndMoreNumbers)
     EXPECT_EQ(info->GetTollFreeNumbers().size(), 1u) << "the eighth number is the more window's";
     // A reader hears which numbers each list holds.
     EXPECT_EQ(Find(L"MeetingInformation_JoinByPhone_DialNumber_List")->GetAccProxyObject()->GetAccName(),
-              qbt_test::TableText(2128));
+              qbt_test::TableText(str::kDial));
     EXPECT_EQ(Find(L"MeetingInformation_JoinByPhone_TollFreeNumber_List")->GetAccProxyObject()->GetAccName(),
-              qbt_test::TableText(2578));
+              qbt_test::TableText(str::kTollFree));
     EXPECT_NE(info->GetFlagImage().find(L"us.png"), std::wstring::npos);
     EXPECT_FALSE(Shown(L"MeetingInfo_JoinByLabtop_MeetingPassword_Layout"));
     ASSERT_EQ(info->GetMoreNumbers().size(), 1u) << "eight numbers without a passcode: the eighth is more";
@@ -793,7 +795,7 @@ TEST_F(InMeetingSharingTest, MeetingInformationCountriesAndMoreNumbers)
         EXPECT_EQ(window.height, 120) << "one row: 50 and the frame";
         auto* row = dynamic_cast<PhoneNumberListItem*>(window.GetList()->GetItemAt(0));
         ASSERT_NE(row, nullptr);
-        EXPECT_EQ(row->GetTollFreeLabel()->GetText(), sharing::Text(2579));
+        EXPECT_EQ(row->GetTollFreeLabel()->GetText(), sharing::Text(str::kTollFree2579));
         SavePicture("meeting_information_more_numbers");
         window.Close();
     });
@@ -815,7 +817,7 @@ TEST_F(InMeetingSharingTest, MeetingInformationCountriesAndMoreNumbers)
     EXPECT_EQ(info->GetSelectedCountry().text0, "DE");
     const std::vector<std::wstring> dial = info->GetDialNumbers();
     ASSERT_EQ(dial.size(), 1u) << "toll-free numbers alone go to the dial list";
-    EXPECT_NE(dial[0].find(sharing::Text(2579)), std::wstring::npos);
+    EXPECT_NE(dial[0].find(sharing::Text(str::kTollFree2579)), std::wstring::npos);
     EXPECT_TRUE(info->GetTollFreeNumbers().empty());
     EXPECT_NE(info->GetFlagImage().find(L"de.png"), std::wstring::npos);
     SavePicture("meeting_information_de");
@@ -874,7 +876,8 @@ TEST_F(InMeetingSharingTest, TollFreeSplitAndTheMoreLimit)
         EXPECT_EQ(offered.size(), static_cast<size_t>(c.dial + c.tollFree)) << "each number once";
         for (const std::wstring& number : info->GetMoreNumbers())
             if (number.find(L"888") != std::wstring::npos) {
-                EXPECT_NE(number.find(sharing::Text(2579)), std::wstring::npos) << "a toll-free number says so";
+                EXPECT_NE(number.find(sharing::Text(str::kTollFree2579)), std::wstring::npos)
+                    << "a toll-free number says so";
             }
         ASSERT_TRUE(Tap(L"MeetingInfo_Done_Button"));
         Settle();
@@ -1009,7 +1012,7 @@ TEST_F(InMeetingSharingTest, WebinarChatWithoutAChatSaysSo)
     ASSERT_NE(page, nullptr);
     page->ShowChat();
     EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::NormalTip));
-    EXPECT_EQ(TextOf(L"NormalTipsPage_Tips_Label"), sharing::Text(2812));
+    EXPECT_EQ(TextOf(L"NormalTipsPage_Tips_Label"), sharing::Text(str::kChatIsNotAvailableInThis));
     Settle();
     EXPECT_FALSE(Shown(L"ChatView")) << "no chat view opens";
     AdvanceMs(3000);

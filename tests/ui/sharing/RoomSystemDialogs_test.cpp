@@ -14,6 +14,7 @@
 #include "services/invitations/ReceiveRoomAndSIPMgr.h"
 #include "services/meetings/CalendarLoginFields.h"
 #include "services/meetings/CalendarSettings.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/home/RingingTapGuard.h"
@@ -165,7 +166,7 @@ TEST_F(RoomSystemDialogsTest, InviteTabFollowsTheRoomsStatusCodes)
     // A code the room does not name leaves the last text where it is.
     Status(1);
     Status(5);
-    EXPECT_EQ(TextOf(L"RoomSystem_Status_Label"), sharing::Text(2453));
+    EXPECT_EQ(TextOf(L"RoomSystem_Status_Label"), sharing::Text(str::kRinging2453));
     EXPECT_EQ(tab->GetCallState(), 2);
 }
 
@@ -243,7 +244,7 @@ TEST_F(RoomSystemDialogsTest, CallDialogEndsACallToAnotherServicesMeetingOnAFail
         ASSERT_EQ(dialog->GetCallState(), 2);
         Status(code);
         EXPECT_EQ(dialog->GetCallState(), 5);
-        EXPECT_EQ(TextOf(L"RoomSystem_Call_Button"), sharing::Text(2139));
+        EXPECT_EQ(TextOf(L"RoomSystem_Call_Button"), sharing::Text(str::kDone));
     }
     Status(9999);
     EXPECT_EQ(dialog->GetCallState(), 1) << "a room system that left is no failed call";

@@ -11,6 +11,7 @@
 #include "core/QBTKeyConstants.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
+#include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/PageController.h"
@@ -57,7 +58,7 @@ TEST_F(SharingPicturesGermanTest, ShareInstructions)
     Room().LaptopSharesByKey(true);
     RunPumps(20);
     EXPECT_TRUE(Shown(L"LocalShareLaptop_VolumeDown_Layout"));
-    EXPECT_EQ(TextOf(L"SharingPage_StopSharing_Button"), sharing::Text(2554));
+    EXPECT_EQ(TextOf(L"SharingPage_StopSharing_Button"), sharing::Text(str::kStopSharing2554));
     Picture("sharing_laptop_live");
 
     ASSERT_TRUE(Tap(L"SharingPage_Iphone_Button"));
@@ -146,12 +147,12 @@ TEST_F(SharingPicturesGermanMeetingTest, InvitingByEmailAndByRoomSystem)
     Settle();
     ASSERT_TRUE(Tap(L"RoomSystem_Call_Button"));
     EXPECT_EQ(tab->GetCallState(), 2);
-    EXPECT_EQ(TextOf(L"RoomSystem_Status_Label"), sharing::Text(2451));
+    EXPECT_EQ(TextOf(L"RoomSystem_Status_Label"), sharing::Text(str::kCalling2451));
     Picture("invite_room_system_calling");
     // The room answers (a German text the table has).
     Controller()->GetEventSink()->onRoomSystemCallingStatus(0);
     Settle();
-    EXPECT_EQ(TextOf(L"RoomSystem_Status_Label"), sharing::Text(2056));
+    EXPECT_EQ(TextOf(L"RoomSystem_Status_Label"), sharing::Text(str::kConnected));
     RunPumps(10);
     EXPECT_EQ(tab->GetPanelMode(), 1);
     EXPECT_EQ(TextOf(L"RoomSystem_Title_Label"), L"192.0.2.44");
