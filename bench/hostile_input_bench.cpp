@@ -28,7 +28,7 @@
 #include "core/QBTShownText.h"
 #include "duilib/render/ImageCache.h"
 #include "duilib/render/UIRender.h"
-#include "services/chat/ChatMessageManager.h"
+#include "services/store/chat/ChatMessageManager.h"
 #include "support/HostilePictures.h"
 #include "support/RepeatText.h"
 #include "ui/framework/AvatarDownUtils.h"

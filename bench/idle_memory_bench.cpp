@@ -30,9 +30,9 @@
 #include <sstream>
 #include <string>
 
+#include "core/PageType.h"
 #include "core/QBTController.h"
 #include "support/app/RoomAppFixture.h"
-#include "ui/framework/PageType.h"
 
 namespace {
 

@@ -21,15 +21,15 @@
 #include <vector>
 
 #include "clock/ManualClock.h"
+#include "core/PageType.h"
 #include "core/QBTAppData.h"
-#include "core/QBTAppEvent.h"
 #include "core/QBTController.h"
+#include "core/sink/QBTAppEvent.h"
 #include "reslib/reslib.h"
-#include "services/participants/QBTParticipantsUtil.h"
+#include "services/store/participants/QBTParticipantsUtil.h"
 #include "support/TempHome.h"
 #include "support/app/ParticipantListFixture.h"
 #include "support/app/RoomAppFixture.h"
-#include "ui/framework/PageType.h"
 
 namespace {
 

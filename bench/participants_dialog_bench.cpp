@@ -12,7 +12,7 @@
 #include "duilib/UIDlgBuilder.h"
 #include "duilib/UIManager.h"
 #include "reslib/reslib.h"
-#include "services/participants/QBTParticipantsUtil.h"
+#include "services/store/participants/QBTParticipantsUtil.h"
 #include "support/TempHome.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/pages/PageRegistry.h"

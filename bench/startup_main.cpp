@@ -15,7 +15,7 @@
 // passes). QBT_BENCH_MAPS=N prints the best run's N largest mappings at the first frame.
 // Other work on the machine weighs on the figures: the load average is printed with them.
 
-#include "core/QBTStartup.h"
+#include "core/startup/QBTStartup.h"
 #include "support/XvfbServer.h"
 #include "ui/framework/MainWindow.h"
 #include "win/MessageLoop.h"

@@ -2,7 +2,7 @@
 
 // The page types of the main window and the dialog types of the dialog factory, by name. Every
 // part of the program that names a page or a dialog takes its number from here; the framework's
-// tables (ui/framework/PageType.h, DialogType.h) add each type's fixed rules. The numbers are
+// tables (core/PageType.h, DialogType.h) add each type's fixed rules. The numbers are
 // what logs, replays and the store see: a value keeps its number for good.
 
 #include <array>

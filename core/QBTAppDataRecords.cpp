@@ -8,8 +8,8 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
 #include "core/TimeFormatUtils.h"
-#include "services/participants/QBTParticipantsUtil.h"
-#include "services/participants/QBTPinUserManager.h"
+#include "services/store/participants/QBTParticipantsUtil.h"
+#include "services/store/participants/QBTPinUserManager.h"
 
 #include <algorithm>
 

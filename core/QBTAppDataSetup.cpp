@@ -4,7 +4,7 @@
 
 #include "bsx/Logging.h"
 #include "core/QBTKeyConstants.h"
-#include "services/history/QBTRecentJoin.h"
+#include "services/store/history/QBTRecentJoin.h"
 
 #include <algorithm>
 #include <cerrno>

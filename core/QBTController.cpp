@@ -3,6 +3,7 @@
 #include "bsx/Logging.h"
 #include "common/Util/KWNotificationCenter.h"
 #include "core/ControllerServices.h"
+#include "core/IQBTUltraSonicPlayer.h"
 #include "core/QBTAppData.h"
 #include "core/QBTEventSink.h"
 #include "core/QBTKeyConstants.h"
@@ -10,7 +11,6 @@
 #include "duilib/UIManager.h"
 #include "qbt_sdk/qbt_sdk.h"
 #include "reslib/reslib.h"
-#include "services/ultrasonic/IQBTUltraSonicPlayer.h"
 #include "strings/StringIds.h"
 #include "win_room/RoomInclude/QBTLocalDataUtils.h"
 

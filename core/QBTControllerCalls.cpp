@@ -5,17 +5,17 @@
 #include "bsx/BsxTime.h"
 #include "bsx/Logging.h"
 #include "core/ControllerServices.h"
+#include "core/DialogType.h"
+#include "core/PageType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTCallsSupport.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTStateMachine.h"
 #include "qbt_sdk/qbt_sdk.h"
 #include "reslib/reslib.h"
-#include "services/history/QBTCallOutHistory.h"
-#include "services/participants/QBTParticipantsUtil.h"
+#include "services/store/history/QBTCallOutHistory.h"
+#include "services/store/participants/QBTParticipantsUtil.h"
 #include "strings/StringIds.h"
-#include "ui/framework/DialogType.h"
-#include "ui/framework/PageType.h"
 
 #include <cmath>
 #include <utility>

@@ -6,6 +6,8 @@
 #include "bsx/Logging.h"
 #include "common/Util/KWNotificationCenter.h"
 #include "core/ControllerServices.h"
+#include "core/DialogType.h"
+#include "core/PageType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
@@ -13,11 +15,9 @@
 #include "core/QBTUtils.h"
 #include "qbt_sdk/qbt_sdk.h"
 #include "reslib/reslib.h"
-#include "services/history/QBTCallOutHistory.h"
-#include "services/history/QBTRecentJoin.h"
+#include "services/store/history/QBTCallOutHistory.h"
+#include "services/store/history/QBTRecentJoin.h"
 #include "strings/StringIds.h"
-#include "ui/framework/DialogType.h"
-#include "ui/framework/PageType.h"
 
 #include <utility>
 

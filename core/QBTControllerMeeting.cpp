@@ -12,8 +12,8 @@
 #include "core/QBTStateMachine.h"
 #include "qbt_sdk/qbt_sdk.h"
 #include "reslib/reslib.h"
-#include "services/chat/ChatMessageManager.h"
-#include "services/participants/QBTParticipantsUtil.h"
+#include "services/store/chat/ChatMessageManager.h"
+#include "services/store/participants/QBTParticipantsUtil.h"
 #include "strings/StringIds.h"
 
 namespace {

@@ -3,13 +3,13 @@
 #include "core/QBTController.h"
 
 #include "bsx/Logging.h"
+#include "core/DialogType.h"
+#include "core/PageType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTUtils.h"
 #include "qbt_sdk/qbt_sdk.h"
 #include "strings/StringIds.h"
-#include "ui/framework/DialogType.h"
-#include "ui/framework/PageType.h"
 
 namespace K = QBTKeyConstants;
 

@@ -10,7 +10,7 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTUtils.h"
 #include "qbt_sdk/qbt_sdk.h"
-#include "services/history/QBTCallOutHistory.h"
+#include "services/store/history/QBTCallOutHistory.h"
 
 #include <climits>
 #include <unistd.h>

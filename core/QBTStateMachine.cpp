@@ -1,9 +1,9 @@
 #include "core/QBTStateMachine.h"
 
+#include "core/IQBTUltraSonicPlayer.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "qbt_sdk/qbt_sdk.h"
-#include "services/ultrasonic/IQBTUltraSonicPlayer.h"
 
 namespace {
 

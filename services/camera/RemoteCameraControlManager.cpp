@@ -2,6 +2,8 @@
 
 #include "bsx/Logging.h"
 #include "core/ControllerServices.h"
+#include "core/DialogType.h"
+#include "core/PageType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
@@ -9,11 +11,9 @@
 #include "core/QBTNotificationIds.h"
 #include "core/QBTStateMachine.h"
 #include "qbt_sdk/IQBTAppService.h"
-#include "services/participants/QBTParticipantsUtil.h"
-#include "services/participants/QBTPinUserManager.h"
+#include "services/store/participants/QBTParticipantsUtil.h"
+#include "services/store/participants/QBTPinUserManager.h"
 #include "strings/StringIds.h"
-#include "ui/framework/DialogType.h"
-#include "ui/framework/PageType.h"
 
 #include <cstdlib>
 #include <memory>

@@ -10,7 +10,7 @@
 
 #include "bsx/BsxString.h"
 #include "qbt_sdk/QBTRecords.h"
-#include "services/history/HistoryValueCodec.h"
+#include "services/store/history/HistoryValueCodec.h"
 
 #include <cstddef>
 #include <functional>

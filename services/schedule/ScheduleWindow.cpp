@@ -4,11 +4,11 @@
 #include "clock/Clock.h"
 #include "common/Util/KWNotificationCenter.h"
 #include "core/ControllerServices.h"
+#include "core/PageType.h"
 #include "core/QBTController.h"
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "services/ultrasonic/QBTUltraSonicPlayer.h"
-#include "ui/framework/PageType.h"
 
 #include <memory>
 #include <utility>

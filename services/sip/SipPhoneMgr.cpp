@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "bsx/Logging.h"
+#include "core/PageType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
-#include "ui/framework/PageType.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "bsx/Event.h"
 #include "bsx/Thread.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/IQBTUltraSonicPlayer.h"
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/QBTRecords.h"
 #include "services/ultrasonic/AudioClient.h"
 #include "services/ultrasonic/CMMNotificationClient.h"
-#include "services/ultrasonic/IQBTUltraSonicPlayer.h"
 #include "services/ultrasonic/WaveOutDevice.h"
 
 #include <cstdint>

@@ -9,17 +9,17 @@
 #include <regex>
 
 #include "bsx/BsxString.h"
+#include "core/DialogType.h"
+#include "core/PageType.h"
 #include "core/QBTStateMachine.h"
 #include "explorer/ExplorerApp.h"
 #include "explorer/Screen.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
+#include "ui/framework/IPCConnectMgr.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
-#include "ui/framework/PageType.h"
-#include "win_room/InternalQBT/IPCConnectMgr.h"
 
 namespace explorer {
 namespace {

@@ -2,13 +2,13 @@
 
 #include "duilib/UIAccessibility.h"
 #include "services/camera/RemoteCameraControlManager.h"
-#include "services/chat/ChatMessageManager.h"
 #include "services/contacts/QBTContactList.h"
-#include "services/history/QBTCallOutHistory.h"
-#include "services/participants/QBTPinUserManager.h"
 #include "services/sip/SipPhoneMgr.h"
+#include "services/store/chat/ChatMessageManager.h"
+#include "services/store/history/QBTCallOutHistory.h"
+#include "services/store/participants/QBTPinUserManager.h"
+#include "ui/framework/IPCConnectMgr.h"
 #include "win/Window.h"
-#include "win_room/InternalQBT/IPCConnectMgr.h"
 
 namespace {
 

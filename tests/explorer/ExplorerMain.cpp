@@ -47,6 +47,8 @@
 
 #include "bsx/BsxString.h"
 #include "bsx/Logging.h"
+#include "core/DialogType.h"
+#include "core/PageType.h"
 #include "core/QBTUtils.h"
 #include "explorer/Actions.h"
 #include "explorer/ExplorerApp.h"
@@ -58,10 +60,8 @@
 #include "explorer/TapEffects.h"
 #include "explorer/Trace.h"
 #include "explorer/XScreenCheck.h"
-#include "ui/framework/DialogType.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/MainWindow.h"
-#include "ui/framework/PageType.h"
 
 namespace {
 

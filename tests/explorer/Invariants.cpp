@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "bsx/BsxString.h"
+#include "core/DialogType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTStateMachine.h"
@@ -19,7 +20,6 @@
 #include "reslib/UnknownStrings.h"
 #include "support/TextFit.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 #include "ui/framework/PageController.h"
 #include "win/WindowGeometry.h"
 

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "bsx/BsxString.h"
+#include "core/DialogType.h"
 #include "explorer/ExplorerApp.h"
 #include "explorer/Screen.h"
 #include "msaa/QAcc.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/ReaderFocus.h"
 #include "win/WinTypes.h"

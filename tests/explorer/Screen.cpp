@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "bsx/BsxString.h"
+#include "core/DialogType.h"
+#include "core/PageType.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 #include "ui/framework/DrawMenu.h"
 #include "ui/framework/PageController.h"
-#include "ui/framework/PageType.h"
 #include "ui/pages/meeting/InCall.h"
 #include "win/TopLevelWindow.h"
 #include "win/Window.h"

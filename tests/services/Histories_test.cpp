@@ -1,8 +1,8 @@
 #include "ServicesTestEnv.h"
 
 #include "core/QBTKeyConstants.h"
-#include "services/history/QBTCallOutHistory.h"
-#include "services/history/QBTRecentJoin.h"
+#include "services/store/history/QBTCallOutHistory.h"
+#include "services/store/history/QBTRecentJoin.h"
 
 #include <string>
 #include <vector>

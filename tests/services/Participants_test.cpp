@@ -1,8 +1,8 @@
 #include "ServicesFixture.h"
 
-#include "core/QBTAppEvent.h"
 #include "core/QBTKeyConstants.h"
-#include "services/participants/AvatarFiles.h"
+#include "core/sink/QBTAppEvent.h"
+#include "services/store/participants/AvatarFiles.h"
 
 #include <algorithm>
 #include <filesystem>

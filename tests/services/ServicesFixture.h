@@ -4,6 +4,7 @@
 // recording room service, and the services' singletons fresh for each test.
 
 #include "../ui/framework/FrameworkFixture.h"
+#include "core/IQBTUltraSonicPlayer.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTNotificationIds.h"
@@ -13,11 +14,10 @@
 #include "duilib/UIManager.h"
 #include "qbt_sdk/qbt_sdk.h"
 #include "services/camera/RemoteCameraControlManager.h"
-#include "services/chat/ChatMessageManager.h"
-#include "services/participants/QBTParticipantsUtil.h"
-#include "services/participants/QBTPinUserManager.h"
 #include "services/schedule/ScheduleWindow.h"
-#include "services/ultrasonic/IQBTUltraSonicPlayer.h"
+#include "services/store/chat/ChatMessageManager.h"
+#include "services/store/participants/QBTParticipantsUtil.h"
+#include "services/store/participants/QBTPinUserManager.h"
 #include "support/RecordingQBTAppService.h"
 #include "support/app/ParticipantListFixture.h"
 #include "ui/framework/DialogFactory.h"

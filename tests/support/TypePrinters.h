@@ -5,8 +5,8 @@
 
 #include <ostream>
 
-#include "ui/framework/DialogType.h"
-#include "ui/framework/PageType.h"
+#include "core/DialogType.h"
+#include "core/PageType.h"
 
 namespace type_printers {
 

@@ -8,7 +8,7 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTStateMachine.h"
 #include "core/controller/ControllerTestEnv.h"
-#include "win_room/InternalQBT/IPCConnectMgr.h"
+#include "ui/framework/IPCConnectMgr.h"
 #include "win_room/InternalQBT/InternalQBTIPCMessages.h"
 
 #include <gtest/gtest.h>

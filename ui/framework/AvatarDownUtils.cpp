@@ -9,7 +9,7 @@
 #include "core/QBTController.h"
 #include "duilib/render/ImageCache.h"
 #include "qbt_sdk/IQBTAppService.h"
-#include "services/participants/QBTParticipantsUtil.h"
+#include "services/store/participants/QBTParticipantsUtil.h"
 #include "ui/framework/PictureWorker.h"
 
 #define AVATAR_LOG QBT_LOG(logging::LOG_INFO) << "[WinQBT] " << __FILE__ << ":" << __LINE__ << " "

@@ -17,10 +17,10 @@
 
 #include "bsx/BsxString.h"
 #include "bsx/TimerProc.h"
+#include "core/DialogType.h"
 #include "core/QBTScreens.h"
 #include "duilib/UIlib.h"
 #include "qbt_sdk/QBTRecords.h"
-#include "ui/framework/DialogType.h"
 
 class CommonDialog;
 class QBTWindowBase;

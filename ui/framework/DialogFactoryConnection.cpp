@@ -12,9 +12,9 @@
 #include "strings/StringIds.h"
 #include "ui/framework/DialogCatalogueSupport.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/IPCConnectMgr.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/SettingsLock.h"
-#include "win_room/InternalQBT/IPCConnectMgr.h"
 
 using namespace dialog_catalogue;
 namespace K = QBTKeyConstants;

@@ -11,7 +11,7 @@
 #include "core/QBTUtils.h"
 #include "keyboard/OnScreenKeyboard.h"
 #include "qbt_sdk/IQBTAppService.h"
-#include "services/participants/QBTParticipantsUtil.h"
+#include "services/store/participants/QBTParticipantsUtil.h"
 #include "strings/StringIds.h"
 #include "ui/framework/DialogCatalogueSupport.h"
 #include "ui/framework/DialogFactory.h"

@@ -11,8 +11,8 @@
 #include "ui/framework/DialogCatalogueSupport.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
+#include "ui/framework/IPCConnectMgr.h"
 #include "ui/framework/MainWindow.h"
-#include "win_room/InternalQBT/IPCConnectMgr.h"
 
 using namespace dialog_catalogue;
 namespace K = QBTKeyConstants;

@@ -291,7 +291,7 @@ void PageController::SwitchPage(bool show, Bsx::CStringT parameter, PageType typ
         }
         return;
     }
-    // How the page stacks on the others is the table's (ui/framework/PageType.h).
+    // How the page stacks on the others is the table's (core/PageType.h).
     const PageStacking& stacking = info->stacking;
     if (stacking.ownOperations)
         return;

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "bsx/BsxString.h"
+#include "core/PageType.h"
 #include "core/QBTScreens.h"
 #include "duilib/UIlib.h"
-#include "ui/framework/PageType.h"
 
 struct PageBuildContext {
     DuiLib::CPaintManagerUI* paintManager = nullptr;

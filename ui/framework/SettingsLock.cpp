@@ -2,11 +2,11 @@
 
 #include "bsx/Logging.h"
 #include "common/Util/KWNotificationCenter.h"
+#include "core/DialogType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 
 #include <algorithm>
 

@@ -5,11 +5,11 @@
 // ultrasonic player that counts what it is asked.
 
 #include "clock/ManualClock.h"
+#include "core/IQBTUltraSonicPlayer.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTStateMachine.h"
 #include "qbt_sdk/qbt_sdk.h"
-#include "services/ultrasonic/IQBTUltraSonicPlayer.h"
 #include "support/QBTEventInjector.h"
 #include "support/RecordingQBTAppService.h"
 #include "support/TempHome.h"

@@ -1,7 +1,7 @@
 #include "core/controller/ControllerTestEnv.h"
 
-#include "core/QBTAppEvent.h"
 #include "core/QBTKeyConstants.h"
+#include "core/sink/QBTAppEvent.h"
 
 #include <algorithm>
 #include <string>

@@ -1,8 +1,8 @@
 #include "core/calls/CallsTestEnv.h"
 
 #include "bsx/Logging.h"
-#include "services/chat/ChatMessageManager.h"
 #include "services/meetings/CalendarLoginFields.h"
+#include "services/store/chat/ChatMessageManager.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,7 +1,7 @@
 #include "core/calls/CallsTestEnv.h"
 
 #include "qbt_sdk/sim/SimRoomService.h"
-#include "services/chat/ChatMessageManager.h"
+#include "services/store/chat/ChatMessageManager.h"
 
 #include <memory>
 

@@ -4,12 +4,12 @@
 #include "bsx/BsxString.h"
 #include "bsx/Logging.h"
 #include "common/Util/KWNotificationCenter.h"
-#include "core/QBTAppEvent.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTShownText.h"
-#include "services/chat/ChatMessageManager.h"
+#include "core/sink/QBTAppEvent.h"
 #include "services/invitations/ReceiveRoomAndSIPMgr.h"
-#include "services/participants/QBTParticipantsUtil.h"
+#include "services/store/chat/ChatMessageManager.h"
+#include "services/store/participants/QBTParticipantsUtil.h"
 #include "support/RepeatText.h"
 
 #include <filesystem>

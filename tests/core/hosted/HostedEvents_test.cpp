@@ -10,14 +10,14 @@
 #include <utility>
 #include <vector>
 
+#include "core/DialogType.h"
+#include "core/PageType.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTPolicyConfig.h"
 #include "qbt_sdk/sim/SimRoomApp.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "strings/StringIds.h"
 #include "ui/framework/CommonDialog.h"
-#include "ui/framework/DialogType.h"
-#include "ui/framework/PageType.h"
 
 namespace {
 

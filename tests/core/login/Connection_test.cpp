@@ -1,8 +1,8 @@
 #include "core/login/LoginTestEnv.h"
 
+#include "core/DialogType.h"
+#include "core/PageType.h"
 #include "services/meetings/MeetingAlertMgr.h"
-#include "ui/framework/DialogType.h"
-#include "ui/framework/PageType.h"
 
 #include <memory>
 

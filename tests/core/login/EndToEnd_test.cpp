@@ -1,8 +1,8 @@
 #include "core/login/LoginTestEnv.h"
 
+#include "core/PageType.h"
 #include "qbt_sdk/sim/SimRoomService.h"
-#include "services/history/QBTRecentJoin.h"
-#include "ui/framework/PageType.h"
+#include "services/store/history/QBTRecentJoin.h"
 
 #include <memory>
 

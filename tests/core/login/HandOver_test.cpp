@@ -4,10 +4,10 @@
 
 #include "core/login/LoginTestEnv.h"
 
+#include "core/DialogType.h"
+#include "core/PageType.h"
 #include "qbt_sdk/sim/SimRoomService.h"
-#include "services/history/QBTRecentJoin.h"
-#include "ui/framework/DialogType.h"
-#include "ui/framework/PageType.h"
+#include "services/store/history/QBTRecentJoin.h"
 
 #include <memory>
 

@@ -7,10 +7,10 @@
 #include "core/controller/ControllerTestEnv.h"
 
 #include "common/Util/KWNotificationCenter.h"
-#include "core/QBTAppEvent.h"
 #include "core/QBTKeyConstants.h"
+#include "core/sink/QBTAppEvent.h"
 #include "reslib/reslib.h"
-#include "services/history/QBTRecentJoin.h"
+#include "services/store/history/QBTRecentJoin.h"
 #include "support/TestResources.h"
 #include "support/TypePrinters.h"
 

@@ -4,10 +4,10 @@
 
 #include "core/login/LoginTestEnv.h"
 
+#include "core/PageType.h"
 #include "qbt_sdk/sim/SimRoomService.h"
-#include "services/history/QBTRecentJoin.h"
+#include "services/store/history/QBTRecentJoin.h"
 #include "support/TempHome.h"
-#include "ui/framework/PageType.h"
 
 #include <algorithm>
 #include <functional>

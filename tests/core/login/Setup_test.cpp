@@ -1,9 +1,9 @@
 #include "core/login/LoginTestEnv.h"
 
-#include "services/history/QBTRecentJoin.h"
+#include "core/DialogType.h"
+#include "core/PageType.h"
+#include "services/store/history/QBTRecentJoin.h"
 #include "support/TempHome.h"
-#include "ui/framework/DialogType.h"
-#include "ui/framework/PageType.h"
 
 namespace K = QBTKeyConstants;
 

@@ -4,10 +4,10 @@
 
 #include "core/login/LoginTestEnv.h"
 
-#include "services/history/QBTCallOutHistory.h"
-#include "services/history/QBTRecentJoin.h"
+#include "core/PageType.h"
+#include "services/store/history/QBTCallOutHistory.h"
+#include "services/store/history/QBTRecentJoin.h"
 #include "support/TempHome.h"
-#include "ui/framework/PageType.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
 #include "core/login/LoginTestEnv.h"
 
-#include "services/history/QBTRecentJoin.h"
-#include "ui/framework/DialogType.h"
-#include "ui/framework/PageType.h"
+#include "core/DialogType.h"
+#include "core/PageType.h"
+#include "services/store/history/QBTRecentJoin.h"
 #include <optional>
 
 namespace K = QBTKeyConstants;

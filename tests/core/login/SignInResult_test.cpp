@@ -1,9 +1,9 @@
 #include "core/login/LoginTestEnv.h"
 
+#include "core/DialogType.h"
+#include "core/PageType.h"
 #include "reslib/reslib.h"
 #include "strings/StringIds.h"
-#include "ui/framework/DialogType.h"
-#include "ui/framework/PageType.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "core/login/LoginTestEnv.h"
 
 #include "core/QBTUtils.h"
-#include "services/history/QBTCallOutHistory.h"
 #include "services/schedule/ScheduleWindow.h"
+#include "services/store/history/QBTCallOutHistory.h"
 
 #include <cstdio>
 #include <fcntl.h>

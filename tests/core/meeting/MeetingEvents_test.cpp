@@ -4,7 +4,7 @@
 #include "core/meeting/MeetingTestEnv.h"
 
 #include "reslib/reslib.h"
-#include "services/participants/QBTPinUserManager.h"
+#include "services/store/participants/QBTPinUserManager.h"
 #include "strings/StringIds.h"
 
 namespace K = QBTKeyConstants;

@@ -4,15 +4,15 @@
 
 #include "support/app/RoomAppFixture.h"
 
+#include "core/DialogType.h"
+#include "core/PageType.h"
 #include "core/QBTAppData.h"
-#include "core/QBTAppEvent.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTStateMachine.h"
+#include "core/sink/QBTAppEvent.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
-#include "ui/framework/PageType.h"
 
 #include <vector>
 

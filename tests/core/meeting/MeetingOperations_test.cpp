@@ -3,10 +3,10 @@
 
 #include "core/meeting/MeetingTestEnv.h"
 
-#include "services/chat/ChatMessageManager.h"
 #include "services/contacts/QBTContactList.h"
-#include "services/participants/QBTParticipantsUtil.h"
 #include "services/sip/SipPhoneMgr.h"
+#include "services/store/chat/ChatMessageManager.h"
+#include "services/store/participants/QBTParticipantsUtil.h"
 
 namespace K = QBTKeyConstants;
 

@@ -9,8 +9,8 @@
 #include "core/controller/ControllerTestEnv.h"
 
 #include "common/Util/KWNotificationCenter.h"
-#include "core/QBTAppEvent.h"
 #include "core/QBTKeyConstants.h"
+#include "core/sink/QBTAppEvent.h"
 
 #include <functional>
 #include <set>

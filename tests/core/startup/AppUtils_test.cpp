@@ -5,7 +5,7 @@
 
 #include "QbtBuildConfig.h"
 #include "core/QBTAppUtils.h"
-#include "core/QBTStartup.h"
+#include "core/startup/QBTStartup.h"
 #include "crash/CrashReporter.h"
 #include "reslib/reslib.h"
 #include "strings/StringIds.h"

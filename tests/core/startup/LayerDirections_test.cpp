@@ -3,7 +3,7 @@
 // pages, start-up (cmake/QbtLayers.cmake says which file is in which, and writes the table this
 // reads); a file includes headers of its own layer and the layers below it only. Among them: the
 // framework (ui/framework), the services and core include no header of a page (ui/pages,
-// ui/panel); start-up (core/QBTStartup.cpp) is the one place that joins them all.
+// ui/panel); start-up (core/startup/QBTStartup.cpp) is the one place that joins them all.
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ const fs::path kRoot = fs::path(QBT_TEST_SOURCE_DIR).parent_path();
 
 // The parts that may not reach a page, and the one file of them that may.
 const std::vector<std::string> kGuardedFolders = {"ui/framework", "services", "core"};
-const std::set<std::string> kAllowed = {"core/QBTStartup.cpp"};
+const std::set<std::string> kAllowed = {"core/startup/QBTStartup.cpp"};
 
 // Every layer and the layers its files may include: its own and those below it.
 const std::vector<std::pair<std::string, std::set<std::string>>> kMayInclude = {
@@ -135,9 +135,10 @@ TEST(LayerDirections, FrameworkServicesAndCoreIncludeNoPage)
                 startupSeen = true;
                 continue;
             }
-            ADD_FAILURE() << include.file << ":" << include.line << " includes " << include.header
-                          << "; only start-up (core/QBTStartup.cpp) may include a page: register the page through "
-                             "its area's registration function, or move what the caller needs out of the page";
+            ADD_FAILURE()
+                << include.file << ":" << include.line << " includes " << include.header
+                << "; only start-up (core/startup/QBTStartup.cpp) may include a page: register the page through "
+                   "its area's registration function, or move what the caller needs out of the page";
         }
     }
     // Start-up does include the pages' registry: without that finding, the scan itself read nothing.

@@ -5,7 +5,7 @@
 
 #include "bsx/CommandLine.h"
 #include "core/QBTAppUtils.h"
-#include "core/QBTStartup.h"
+#include "core/startup/QBTStartup.h"
 #include "duilib/render/ImageCache.h"
 #include "support/HostilePictures.h"
 #include "ui/framework/FrameworkServices.h"

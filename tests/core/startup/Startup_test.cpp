@@ -9,7 +9,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
-#include "core/QBTStartup.h"
+#include "core/startup/QBTStartup.h"
 #include "crash/CrashReporter.h"
 #include "msaa/QAcc.h"
 #include "reslib/reslib.h"

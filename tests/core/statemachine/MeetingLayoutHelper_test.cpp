@@ -1,7 +1,7 @@
-#include "core/MeetingLayoutHelper.h"
+#include "services/meetings/MeetingLayoutHelper.h"
 
 #include "core/QBTAppData.h"
-#include "services/participants/QBTPinUserManager.h"
+#include "services/store/participants/QBTPinUserManager.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include "core/CustomizationHook.h"
 #include "core/QBTKeyConstants.h"
-#include "services/participants/QBTParticipantsUtil.h"
-#include "services/participants/QBTPinUserManager.h"
 #include "services/schedule/ScheduleWindow.h"
+#include "services/store/participants/QBTParticipantsUtil.h"
+#include "services/store/participants/QBTPinUserManager.h"
 #include "support/TempHome.h"
 #include "win_room/RoomInclude/IniFile.h"
 #include "win_room/RoomInclude/QBTLocalDataUtils.h"

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/DialogType.h"
+#include "core/PageType.h"
 #include "core/QBTAppData.h"
 #include "explorer/ExplorerApp.h"
 #include "explorer/Invariants.h"
@@ -11,9 +13,7 @@
 #include "explorer/TapEffects.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 #include "ui/framework/PageController.h"
-#include "ui/framework/PageType.h"
 
 namespace {
 

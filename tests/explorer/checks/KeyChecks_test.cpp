@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "core/DialogType.h"
 #include "core/QBTController.h"
 #include "duilib/UIlib.h"
 #include "explorer/Actions.h"
@@ -18,7 +19,6 @@
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 #include "ui/framework/MainWindow.h"
 #include "win/WinTypes.h"
 

@@ -8,7 +8,7 @@
 #include "duilib/UIDlgBuilder.h"
 #include "duilib/UIList.h"
 #include "duilib/UIManager.h"
-#include "services/participants/QBTParticipantsUtil.h"
+#include "services/store/participants/QBTParticipantsUtil.h"
 #include "ui/pages/controls/participants/ParticipantsItem.h"
 #include "ui/pages/controls/participants/ParticipantsRows.h"
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "core/PageType.h"
 #include "duilib/UIlib.h"
 #include "ui/framework/PageController.h"
-#include "ui/framework/PageType.h"
 
 namespace qbt_test {
 

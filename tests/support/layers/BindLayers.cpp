@@ -2,7 +2,7 @@
 // its first test: what the store and the controller reach above them (the event sink, the
 // framework, the services) is there whether or not a test starts the whole program.
 
-#include "core/QBTStartup.h"
+#include "core/startup/QBTStartup.h"
 
 namespace {
 

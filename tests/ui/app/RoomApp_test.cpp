@@ -1,9 +1,9 @@
 #include "support/app/RoomAppFixture.h"
 
+#include "core/PageType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTStateMachine.h"
-#include "ui/framework/PageType.h"
 
 namespace {
 

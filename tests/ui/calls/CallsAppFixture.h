@@ -15,10 +15,10 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTStateMachine.h"
 #include "services/contacts/QBTContactList.h"
-#include "services/history/HistoryPopupSurface.h"
-#include "services/history/QBTCallOutHistory.h"
 #include "services/sip/SipPhoneMgr.h"
+#include "services/store/history/QBTCallOutHistory.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/history/HistoryPopupSurface.h"
 #include "ui/pages/home/Phone.h"
 #include "ui/pages/home/SelectCountryDialog.h"
 

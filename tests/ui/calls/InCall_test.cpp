@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "bsx/Logging.h"
+#include "core/DialogType.h"
+#include "core/PageType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
 #include "duilib/UIAccessibility.h"
@@ -17,13 +19,11 @@
 #include "platform/qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
 #include "services/meetings/MeetingListHelper.h"
-#include "services/participants/QBTParticipantsUtil.h"
+#include "services/store/participants/QBTParticipantsUtil.h"
 #include "strings/StringIds.h"
 #include "support/LogCapture.h"
 #include "support/TestResources.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
-#include "ui/framework/PageType.h"
 #include "ui/pages/meeting/InCall.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "audio/SoundPlayer.h"
-#include "core/QBTStartup.h"
+#include "core/PageType.h"
+#include "core/startup/QBTStartup.h"
 #include "ui/framework/MainWindow.h"
-#include "ui/framework/PageType.h"
 #include "win/TopLevelWindow.h"
 
 namespace {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/DialogType.h"
+#include "core/PageType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
@@ -21,9 +23,7 @@
 #include "services/meetings/MeetingAlertMgr.h"
 #include "services/schedule/ScheduleWindow.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 #include "ui/framework/PageController.h"
-#include "ui/framework/PageType.h"
 #include "ui/pages/home/MainPage.h"
 #include "ui/pages/home/MeetNowNew.h"
 

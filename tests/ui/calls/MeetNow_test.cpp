@@ -8,12 +8,13 @@
 #include <algorithm>
 
 #include "core/QBTNotificationIds.h"
-#include "services/participants/QBTParticipantsUtil.h"
+#include "services/store/participants/QBTParticipantsUtil.h"
 
 #include <string>
 #include <vector>
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/DialogType.h"
 #include "core/QBTAppUtils.h"
 #include "platform/qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
@@ -22,7 +23,6 @@
 #include "support/TempHome.h"
 #include "support/TestResources.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 #include "ui/pages/home/MeetNowFields.h"
 
 namespace {

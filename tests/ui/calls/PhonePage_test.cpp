@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/DialogType.h"
+#include "core/PageType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
 #include "duilib/UIAccessibility.h"
@@ -17,9 +19,7 @@
 #include "support/LogCapture.h"
 #include "support/TestResources.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 #include "ui/framework/PageController.h"
-#include "ui/framework/PageType.h"
 
 namespace {
 

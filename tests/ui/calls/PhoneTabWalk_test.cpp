@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "bsx/BsxString.h"
+#include "core/DialogType.h"
+#include "core/PageType.h"
 #include "platform/qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
-#include "services/history/HistoryPopupSurface.h"
 #include "strings/StringIds.h"
 #include "support/TestResources.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
-#include "ui/framework/PageType.h"
+#include "ui/framework/history/HistoryPopupSurface.h"
 
 namespace {
 

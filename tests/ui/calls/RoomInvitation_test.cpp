@@ -6,11 +6,11 @@
 
 #include <string>
 
+#include "core/PageType.h"
 #include "services/invitations/ReceiveRoomAndSIPMgr.h"
-#include "services/participants/QBTParticipantsUtil.h"
+#include "services/store/participants/QBTParticipantsUtil.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/PageType.h"
 #include "ui/pages/home/RingingTapGuard.h"
 #include "win/WindowGeometry.h"
 

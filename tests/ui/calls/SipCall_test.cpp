@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/DialogType.h"
+#include "core/PageType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTStateMachine.h"
@@ -12,9 +14,7 @@
 #include "strings/StringIds.h"
 #include "support/TestResources.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 #include "ui/framework/MainWindow.h"
-#include "ui/framework/PageType.h"
 #include "ui/pages/home/SipInCall.h"
 #include "win/Window.h"
 #include "win/WindowGeometry.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/QBTNotificationIds.h"
-#include "services/chat/ChatMessageManager.h"
+#include "services/store/chat/ChatMessageManager.h"
 #include "support/app/RoomAppFixture.h"
 
 class ChatView;

@@ -8,7 +8,7 @@
 #include "qbt_sdk/IQBTAppService.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
-#include "services/participants/QBTPinUserManager.h"
+#include "services/store/participants/QBTPinUserManager.h"
 #include "support/ExpectInside.h"
 #include "support/TextFit.h"
 #include "ui/framework/MainWindow.h"

@@ -9,7 +9,7 @@
 #include "core/QBTKeyConstants.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "qbt_sdk/sim/SimRoomService.h"
-#include "services/participants/QBTPinUserManager.h"
+#include "services/store/participants/QBTPinUserManager.h"
 #include "ui/pages/meeting/InMeeting.h"
 #include "ui/pages/meeting/chat/ClosedCaptionItem.h"
 

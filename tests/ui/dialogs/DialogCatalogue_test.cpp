@@ -5,16 +5,16 @@
 #include <functional>
 
 #include "DialogsFixture.h"
+#include "core/DialogType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTStateMachine.h"
 #include "qbt_sdk/qbt_sdk.h"
 #include "reslib/reslib.h"
-#include "services/participants/QBTParticipantsUtil.h"
+#include "services/store/participants/QBTParticipantsUtil.h"
 #include "strings/StringIds.h"
 #include "support/TestResources.h"
-#include "ui/framework/DialogType.h"
 #include "ui/framework/PageController.h"
 
 namespace K = QBTKeyConstants;

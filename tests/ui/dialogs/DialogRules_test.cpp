@@ -8,14 +8,14 @@
 #include <set>
 
 #include "DialogsFixture.h"
+#include "core/DialogType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "reslib/reslib.h"
 #include "services/camera/RemoteCameraControlManager.h"
-#include "services/participants/QBTParticipantsUtil.h"
+#include "services/store/participants/QBTParticipantsUtil.h"
 #include "strings/StringIds.h"
-#include "ui/framework/DialogType.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "win_room/RoomInclude/QBTLocalDataUtils.h"

@@ -8,8 +8,8 @@
 
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
-#include "core/QBTStartup.h"
 #include "core/QBTStateMachine.h"
+#include "core/startup/QBTStartup.h"
 #include "qbt_sdk/qbt_sdk.h"
 #include "reslib/reslib.h"
 #include "support/FrameworkTearDown.h"

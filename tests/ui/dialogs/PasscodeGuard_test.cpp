@@ -2,11 +2,11 @@
 // counted on the test clock across closing and reopening; a match resets it.
 
 #include "DialogsFixture.h"
+#include "core/DialogType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
 #include "reslib/reslib.h"
 #include "strings/StringIds.h"
-#include "ui/framework/DialogType.h"
 #include "ui/framework/LockPasscodeGuard.h"
 
 namespace K = QBTKeyConstants;

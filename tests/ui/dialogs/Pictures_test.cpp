@@ -7,16 +7,16 @@
 
 #include "DialogsFixture.h"
 #include "bsx/PolicyProvider.h"
+#include "core/DialogType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTPolicyConfig.h"
 #include "reslib/reslib.h"
-#include "services/participants/QBTParticipantsUtil.h"
+#include "services/store/participants/QBTParticipantsUtil.h"
 #include "strings/StringIds.h"
 #include "support/TestResources.h"
 #include "support/TextFit.h"
-#include "ui/framework/DialogType.h"
 #include "ui/framework/LockPasscodeGuard.h"
 
 namespace K = QBTKeyConstants;

@@ -3,16 +3,16 @@
 #include <cstdlib>
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/DialogType.h"
+#include "core/PageType.h"
 #include "core/QBTAppData.h"
 #include "reslib/reslib.h"
 #include "support/FrameworkTearDown.h"
 #include "support/TestResources.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
-#include "ui/framework/PageType.h"
 #include "win/MessageLoop.h"
 #include "win_room/RoomInclude/MonitorData.h"
 

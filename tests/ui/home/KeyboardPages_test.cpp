@@ -6,11 +6,11 @@
 
 #include <string>
 
+#include "core/DialogType.h"
 #include "duilib/UIlib.h"
 #include "keyboard/OnScreenKeyboard.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 
 namespace {
 

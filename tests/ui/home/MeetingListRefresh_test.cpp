@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/PageType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
@@ -15,7 +16,6 @@
 #include "services/meetings/CalendarSettings.h"
 #include "services/meetings/MeetingAlertMgr.h"
 #include "services/schedule/ScheduleWindow.h"
-#include "ui/framework/PageType.h"
 #include "ui/pages/home/MainPage.h"
 
 namespace {

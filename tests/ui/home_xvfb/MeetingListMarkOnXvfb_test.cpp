@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "core/PageType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "duilib/UIGifAnim.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "ui/framework/KWAccNotifyCenter.h"
-#include "ui/framework/PageType.h"
 #include "ui/pages/home/MainPage.h"
 #include "win/Window.h"
 // Last: it brings X's headers.

@@ -4,9 +4,9 @@
 
 #include "MainRoadFixture.h"
 
+#include "core/DialogType.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 #include "win/WinTypes.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "MainRoadFixture.h"
 
 #include "bsx/InternalQBTIPCFieldMessages.h"
+#include "core/DialogType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
@@ -13,9 +14,8 @@
 #include "qbt_sdk/sim/SimRoomApp.h"
 #include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
+#include "ui/framework/IPCConnectMgr.h"
 #include "win_room/InMemoryChannel.h"
-#include "win_room/InternalQBT/IPCConnectMgr.h"
 
 namespace {
 

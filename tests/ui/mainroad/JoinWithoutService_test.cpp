@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/DialogType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "duilib/UIlib.h"
@@ -10,7 +11,6 @@
 #include "support/TempHome.h"
 #include "support/TestResources.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 #include "ui/pages/home/JoinMeeting.h"
 
 namespace {

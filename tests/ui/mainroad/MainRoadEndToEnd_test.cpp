@@ -7,6 +7,7 @@
 
 #include "MainRoadFixture.h"
 
+#include "core/DialogType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
 #include "core/QBTKeyConstants.h"
@@ -14,7 +15,6 @@
 #include "strings/StringIds.h"
 #include "support/LogCapture.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 #include "win_room/RoomInclude/QBTLocalDataUtils.h"
 
 #include <filesystem>

@@ -8,10 +8,10 @@
 #include <sstream>
 #include <string>
 
+#include "core/PageType.h"
 #include "support/app/RoomAppFixture.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
-#include "ui/framework/PageType.h"
 #include "ui/pages/home/HomeSubPages.h"
 #include "ui/pages/home/MainPage.h"
 

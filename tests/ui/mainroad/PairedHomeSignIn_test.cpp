@@ -7,11 +7,11 @@
 
 #include <functional>
 
+#include "core/DialogType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTStateMachine.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 
 namespace {
 

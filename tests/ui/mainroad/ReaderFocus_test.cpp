@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "core/DialogType.h"
 #include "core/QBTAppUtils.h"
 #include "duilib/UIAccessibility.h"
 #include "msaa/QAcc.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 #include "ui/pages/home/RingingTapGuard.h"
 #include "win/Window.h"
 

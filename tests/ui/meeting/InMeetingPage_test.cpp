@@ -11,7 +11,7 @@
 #include "core/QBTKeyConstants.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
-#include "services/chat/ChatMessageManager.h"
+#include "services/store/chat/ChatMessageManager.h"
 #include "strings/StringIds.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"

@@ -2,8 +2,8 @@
 
 #include "MeetingFixture.h"
 
+#include "core/PageType.h"
 #include "ui/framework/MainWindow.h"
-#include "ui/framework/PageType.h"
 #include "win/TopLevelWindow.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // the video, record and leave with taps on the screen; as host, end the meeting for all.
 #include "MeetingFixture.h"
 
+#include "core/PageType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
@@ -11,7 +12,6 @@
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
-#include "ui/framework/PageType.h"
 #include "ui/pages/meeting/InMeeting.h"
 #include "ui/pages/meeting/LeaveMeeting.h"
 

@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/DialogType.h"
 #include "core/QBTAppUtils.h"
 #include "reslib/reslib.h"
 #include "strings/StringIds.h"
 #include "support/TestResources.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 #include "ui/panel/QBVBackgroundImage.h"
 #include "ui/panel/ReserveMeeting.h"
 

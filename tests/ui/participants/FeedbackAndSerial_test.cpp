@@ -2,11 +2,11 @@
 // serial-port dialog opens for the camera asked for, each time.
 #include "PeopleFixture.h"
 
+#include "core/DialogType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 #include "ui/framework/DrawMenu.h"
 #include "ui/pages/controls/camera/CameraAdvancedSettingDialog.h"
 #include "ui/pages/controls/feedback/FeedbackMainDialog.h"

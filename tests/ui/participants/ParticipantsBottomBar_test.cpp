@@ -6,7 +6,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
 #include "qbt_sdk/sim/SimRoomService.h"
-#include "services/participants/QBTParticipantsUtil.h"
+#include "services/store/participants/QBTParticipantsUtil.h"
 #include "ui/pages/controls/participants/InMeetingParticipants.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTController.h"
 #include "qbt_sdk/sim/SimRoomService.h"
-#include "services/participants/QBTParticipantsUtil.h"
+#include "services/store/participants/QBTParticipantsUtil.h"
 #include "ui/framework/DrawMenu.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"

@@ -3,13 +3,13 @@
 // languages. Each asserts what its picture must show.
 #include "PeopleFixture.h"
 
+#include "core/DialogType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
-#include "services/participants/QBTParticipantsUtil.h"
+#include "services/store/participants/QBTParticipantsUtil.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 #include "ui/pages/controls/camera/CameraControl.h"
 #include "ui/pages/controls/participants/InMeetingParticipants.h"
 #include "ui/pages/controls/participants/ParticipantsMenus.h"

@@ -7,7 +7,7 @@
 #include "PeopleFixture.h"
 
 #include "keyboard/OnScreenKeyboard.h"
-#include "services/participants/QBTParticipantsUtil.h"
+#include "services/store/participants/QBTParticipantsUtil.h"
 #include "strings/StringIds.h"
 #include "support/ExpectInside.h"
 #include "support/TestResources.h"

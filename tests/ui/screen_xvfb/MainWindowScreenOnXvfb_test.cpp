@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/PageType.h"
 #include "keyboard/OnScreenKeyboard.h"
 #include "support/WholeRepaint.h"
 #include "ui/framework/MainWindow.h"
-#include "ui/framework/PageType.h"
 #include "ui/pages/home/MainPage.h"
 #include "win/TopLevelWindow.h"
 // Last: it brings X's headers.

@@ -8,10 +8,10 @@
 #include <sstream>
 #include <string>
 
+#include "core/PageType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "ui/framework/MainWindow.h"
-#include "ui/framework/PageType.h"
 #include "win/TopLevelWindow.h"
 #include "win/VideoSystem.h"
 // Last: it brings X's headers.

@@ -6,18 +6,18 @@
 
 #include <algorithm>
 
+#include "core/DialogType.h"
 #include "core/QBTAppData.h"
-#include "core/QBTAppEvent.h"
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
+#include "core/sink/QBTAppEvent.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
 #include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/settings/AudioEchoTestPage.h"

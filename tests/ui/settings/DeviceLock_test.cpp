@@ -6,12 +6,12 @@
 
 #include <algorithm>
 
+#include "core/DialogType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/settings/SettingsCECPage.h"

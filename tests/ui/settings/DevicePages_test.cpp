@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "core/DialogType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
@@ -17,7 +18,6 @@
 #include "support/TestResources.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/meeting/NormalTipDialog.h"

@@ -3,6 +3,7 @@
 
 #include "DeviceSettingsFixture.h"
 
+#include "core/DialogType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
@@ -10,7 +11,6 @@
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 #include "ui/pages/settings/MicrophoneListItem.h"
 #include "ui/pages/settings/SettingsCameraPage.h"
 #include "ui/pages/settings/SettingsDeviceItem.h"

@@ -7,11 +7,11 @@
 #include <jsoncpp/json/json.h>
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/DialogType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/SettingsLock.h"
 #include "win/WindowGeometry.h"

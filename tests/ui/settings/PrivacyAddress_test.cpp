@@ -5,10 +5,10 @@
 #include "SettingsPagesFixture.h"
 #include "support/TestResources.h"
 
+#include "core/DialogType.h"
 #include "core/QBTController.h"
 #include "strings/StringIds.h"
 #include "support/ScopedEnv.h"
-#include "ui/framework/DialogType.h"
 #include "ui/framework/IEBrowserContainerWnd.h"
 #include "ui/pages/settings/PrivacyPolicyDialog.h"
 #include "win/TopLevelWindow.h"

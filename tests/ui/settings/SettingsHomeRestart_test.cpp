@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include "core/QBTController.h"
-#include "core/QBTSingleInstance.h"
 #include "ui/framework/FrameworkServices.h"
+#include "ui/framework/QBTSingleInstance.h"
 #include "win/Window.h"
 
 namespace {

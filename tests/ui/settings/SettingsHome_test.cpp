@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/DialogType.h"
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
 #include "core/QBTNotificationIds.h"
@@ -22,7 +23,6 @@
 #include "reslib/reslib.h"
 #include "strings/StringIds.h"
 #include "ui/framework/CommonDialog.h"
-#include "ui/framework/DialogType.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/settings/SettingsAboutPage.h"

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "common/Util/KWNotificationCenter.h"
+#include "core/DialogType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
@@ -22,7 +23,6 @@
 #include "support/app/RoomAppFixture.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/SettingsLock.h"

@@ -9,13 +9,13 @@
 #include <sstream>
 #include <string>
 
+#include "core/PageType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
 #include "support/app/RoomAppFixture.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
-#include "ui/framework/PageType.h"
 #include "ui/pages/home/MainPage.h"
 #include "ui/pages/settings/SettingsMainPage.h"
 

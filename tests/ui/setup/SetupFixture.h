@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/DialogType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
 #include "core/QBTKeyConstants.h"
 #include "keyboard/OnScreenKeyboard.h"
 #include "support/LogCapture.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 #include "ui/mainroad/MainRoadFixture.h"
 #include "ui/pages/setup/SetUpItem.h"
 

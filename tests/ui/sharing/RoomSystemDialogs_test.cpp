@@ -5,10 +5,10 @@
 #include "SharingFixture.h"
 
 #include "core/QBTAppData.h"
-#include "core/QBTAppEvent.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
+#include "core/sink/QBTAppEvent.h"
 #include "keyboard/OnScreenKeyboard.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "services/invitations/ReceiveRoomAndSIPMgr.h"

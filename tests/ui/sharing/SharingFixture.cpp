@@ -3,8 +3,8 @@
 
 #include "bsx/BsxString.h"
 #include "common/Util/KWNotificationCenter.h"
-#include "core/QBTAppEvent.h"
 #include "core/QBTController.h"
+#include "core/sink/QBTAppEvent.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/home/SelectCountryDialog.h"
 #include "ui/pages/sharing/MoreCallInNumberDialog.h"

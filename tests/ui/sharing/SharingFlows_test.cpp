@@ -5,9 +5,9 @@
 #include "ui/framework/MainWindow.h"
 
 #include "core/QBTAppData.h"
-#include "core/QBTAppEvent.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/sink/QBTAppEvent.h"
 #include "qbt_sdk/HomeLoginFields.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "ui/framework/DialogFactory.h"

@@ -6,9 +6,9 @@
 #include "core/QBTNotificationIds.h"
 
 #include "core/QBTAppData.h"
-#include "core/QBTAppEvent.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "core/sink/QBTAppEvent.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
 #include "strings/StringIds.h"

@@ -1,5 +1,7 @@
 #include "ui/pages/home/ConnectZeradFailed.h"
 
+#include "core/DialogType.h"
+#include "core/PageType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
@@ -7,10 +9,8 @@
 #include "qbt_sdk/HomeLoginFields.h"
 #include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageKit.h"
-#include "ui/framework/PageType.h"
 #include "ui/pages/home/HomePageParts.h"
 
 #include <algorithm>

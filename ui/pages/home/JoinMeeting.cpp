@@ -1,20 +1,20 @@
 #include "ui/pages/home/JoinMeeting.h"
 
 #include "bsx/Logging.h"
+#include "core/DialogType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
 #include "core/QBTUtils.h"
-#include "services/history/PopupWindowHistorySurface.h"
-#include "services/history/QBTRecentHistoryListView.h"
 #include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageKit.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/framework/ReaderFocus.h"
+#include "ui/framework/history/PopupWindowHistorySurface.h"
+#include "ui/framework/history/QBTRecentHistoryListView.h"
 #include "ui/pages/home/MainRoadUi.h"
 
 namespace K = QBTKeyConstants;

@@ -1,13 +1,13 @@
 #include "ui/pages/home/LoginEntrance.h"
 
 #include "bsx/Logging.h"
+#include "core/PageType.h"
 #include "core/QBTController.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageKit.h"
-#include "ui/framework/PageType.h"
 #include "ui/pages/home/CustomizationHook.h"
 #include "ui/pages/home/MainRoadUi.h"
 

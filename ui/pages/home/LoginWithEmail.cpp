@@ -5,6 +5,7 @@
 
 #include "QbtBuildConfig.h"
 #include "bsx/Logging.h"
+#include "core/PageType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
@@ -16,7 +17,6 @@
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageKit.h"
-#include "ui/framework/PageType.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/pages/home/CustomizationHook.h"
 #include "ui/pages/home/MainRoadUi.h"

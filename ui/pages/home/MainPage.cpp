@@ -2,6 +2,8 @@
 
 #include "bsx/Logging.h"
 
+#include "core/DialogType.h"
+#include "core/PageType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
@@ -13,11 +15,9 @@
 #include "services/schedule/ScheduleWindow.h"
 #include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageKit.h"
-#include "ui/framework/PageType.h"
 #include "ui/pages/home/HomePageParts.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "ui/pages/PageRegistry.h"
 
+#include "core/DialogType.h"
+#include "core/PageType.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 #include "ui/framework/PageController.h"
-#include "ui/framework/PageType.h"
 #include "ui/pages/home/HomeSubPages.h"
 #include "ui/pages/home/JoinMeeting.h"
 #include "ui/pages/home/LoginEntrance.h"

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "bsx/Logging.h"
+#include "core/DialogType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTNotificationIds.h"
 #include "core/QBTStateMachine.h"
 #include "services/contacts/QBTContactList.h"
 #include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageKit.h"

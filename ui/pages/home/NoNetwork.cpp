@@ -1,6 +1,7 @@
 #include "ui/pages/home/NoNetwork.h"
 
 #include "bsx/Logging.h"
+#include "core/DialogType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
@@ -8,11 +9,10 @@
 #include "qbt_sdk/HomeLoginFields.h"
 #include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
+#include "ui/framework/IPCConnectMgr.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageKit.h"
 #include "ui/pages/home/HomePageParts.h"
-#include "win_room/InternalQBT/IPCConnectMgr.h"
 
 namespace {
 

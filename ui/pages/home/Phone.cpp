@@ -2,6 +2,8 @@
 
 #include "bsx/Logging.h"
 #include "clock/Clock.h"
+#include "core/IQBTUltraSonicPlayer.h"
+#include "core/PageType.h"
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
@@ -10,18 +12,16 @@
 #include "duilib/UIHighDpi.h"
 #include "phonenumber/PhoneNumberFormatter.h"
 #include "reslib/reslib.h"
-#include "services/history/HistoryPopupSurface.h"
-#include "services/history/QBTCallOutHistory.h"
-#include "services/history/QBTRecentHistoryListView.h"
 #include "services/sip/SipPhoneMgr.h"
-#include "services/ultrasonic/IQBTUltraSonicPlayer.h"
+#include "services/store/history/QBTCallOutHistory.h"
 #include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageKit.h"
-#include "ui/framework/PageType.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
+#include "ui/framework/history/HistoryPopupSurface.h"
+#include "ui/framework/history/QBTRecentHistoryListView.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "core/QBTUtils.h"
 #include "phonenumber/PhoneNumberFormatter.h"
 #include "reslib/reslib.h"
-#include "services/history/QBTCallOutHistory.h"
+#include "services/store/history/QBTCallOutHistory.h"
 #include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/ReaderFocus.h"

@@ -4,6 +4,7 @@
 #include <cwctype>
 
 #include "bsx/Logging.h"
+#include "core/PageType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
@@ -13,7 +14,6 @@
 #include "strings/StringIds.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageKit.h"
-#include "ui/framework/PageType.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
 #include "ui/pages/home/MainRoadUi.h"
 

@@ -1,5 +1,6 @@
 #include "ui/pages/home/SilentModePage.h"
 
+#include "core/PageType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
@@ -11,7 +12,6 @@
 #include "strings/StringIds.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageKit.h"
-#include "ui/framework/PageType.h"
 
 SilentModePage::SilentModePage(DuiLib::CPaintManagerUI* paintManager, DuiLib::IDialogBuilderCallback* owner)
     : m_paintManager(paintManager)

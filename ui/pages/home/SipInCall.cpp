@@ -5,6 +5,7 @@
 
 #include "bsx/BsxTime.h"
 #include "bsx/Logging.h"
+#include "core/PageType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
 #include "core/QBTController.h"
@@ -19,7 +20,6 @@
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageKit.h"
-#include "ui/framework/PageType.h"
 
 namespace {
 

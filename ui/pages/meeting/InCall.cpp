@@ -4,6 +4,7 @@
 
 #include "bsx/BsxTime.h"
 #include "bsx/Logging.h"
+#include "core/PageType.h"
 #include "core/QBTAppUtils.h"
 #include "core/QBTCallsSupport.h"
 #include "core/QBTController.h"
@@ -15,12 +16,11 @@
 #include "duilib/UIAccessibility.h"
 #include "reslib/reslib.h"
 #include "services/meetings/MeetingListHelper.h"
-#include "services/participants/QBTParticipantsUtil.h"
+#include "services/store/participants/QBTParticipantsUtil.h"
 #include "strings/StringIds.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageKit.h"
-#include "ui/framework/PageType.h"
 #include "win/TopLevelWindow.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "duilib/UIHighDpi.h"
 #include "reslib/reslib.h"
 #include "services/camera/RemoteCameraControlManager.h"
-#include "services/participants/QBTParticipantsUtil.h"
+#include "services/store/participants/QBTParticipantsUtil.h"
 #include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"

@@ -7,7 +7,7 @@
 #include "bsx/Logging.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
-#include "services/participants/QBTParticipantsUtil.h"
+#include "services/store/participants/QBTParticipantsUtil.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/ReaderFocus.h"
 #include "ui/pages/meeting/LeaveMeeting.h"

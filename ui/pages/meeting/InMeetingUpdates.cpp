@@ -3,7 +3,6 @@
 // so a notification that changes nothing repaints nothing.
 #include "ui/pages/meeting/InMeeting.h"
 
-#include "core/MeetingLayoutHelper.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
@@ -11,8 +10,9 @@
 #include "core/QBTUtils.h"
 #include "duilib/UILoopBridge.h"
 #include "reslib/reslib.h"
-#include "services/chat/ChatMessageManager.h"
-#include "services/participants/QBTParticipantsUtil.h"
+#include "services/meetings/MeetingLayoutHelper.h"
+#include "services/store/chat/ChatMessageManager.h"
+#include "services/store/participants/QBTParticipantsUtil.h"
 #include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/pages/meeting/InMeetingLayout.h"

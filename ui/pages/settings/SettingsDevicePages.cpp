@@ -1,5 +1,5 @@
+#include "core/DialogType.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 #include "ui/framework/PageController.h"
 #include "ui/pages/PageRegistry.h"
 #include "ui/pages/settings/AudioEchoTestPage.h"

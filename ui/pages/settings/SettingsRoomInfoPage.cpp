@@ -16,12 +16,12 @@
 #include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
+#include "ui/framework/IPCConnectMgr.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageKit.h"
 #include "ui/framework/SettingsLock.h"
 #include "ui/pages/settings/SwitchLanguageDialog.h"
-#include "win_room/InternalQBT/IPCConnectMgr.h"
 
 namespace K = QBTKeyConstants;
 

@@ -10,8 +10,8 @@
 #include "ui/framework/CommonPopupMenu.h"
 #include "ui/framework/DialogCatalogueSupport.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/IPCConnectMgr.h"
 #include "ui/framework/MainWindow.h"
-#include "win_room/InternalQBT/IPCConnectMgr.h"
 #include "win_room/RoomInclude/QBTLocalDataUtils.h"
 
 namespace K = QBTKeyConstants;

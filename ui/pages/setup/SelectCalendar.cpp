@@ -1,9 +1,9 @@
 #include "ui/pages/setup/SelectCalendar.h"
 
+#include "core/PageType.h"
 #include "strings/StringIds.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageKit.h"
-#include "ui/framework/PageType.h"
 #include "ui/pages/home/MainRoadUi.h"
 #include "ui/pages/setup/SetupUi.h"
 

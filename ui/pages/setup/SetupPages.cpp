@@ -1,7 +1,7 @@
 #include "ui/pages/setup/SetupPages.h"
 
+#include "core/PageType.h"
 #include "ui/framework/PageController.h"
-#include "ui/framework/PageType.h"
 #include "ui/pages/setup/AddCalendarResource.h"
 #include "ui/pages/setup/AddNewRoom.h"
 #include "ui/pages/setup/EnterCalendarResource.h"

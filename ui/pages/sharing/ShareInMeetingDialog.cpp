@@ -7,7 +7,7 @@
 #include "core/QBTUtils.h"
 #include "core/WebSettingsFields.h"
 #include "qbt_sdk/IQBTAppService.h"
-#include "services/participants/QBTPinUserManager.h"
+#include "services/store/participants/QBTPinUserManager.h"
 #include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"

@@ -4,7 +4,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "reslib/reslib.h"
-#include "services/participants/QBTParticipantsUtil.h"
+#include "services/store/participants/QBTParticipantsUtil.h"
 #include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/FrameworkServices.h"

@@ -2,6 +2,7 @@
 
 #include "bsx/BsxString.h"
 #include "bsx/Logging.h"
+#include "core/DialogType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTNotificationIds.h"
@@ -9,7 +10,6 @@
 #include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageKit.h"
 #include "ui/pages/controls/camera/CameraRecords.h"

@@ -1,5 +1,6 @@
 #include "ui/pages/controls/participants/ParticipantsMenus.h"
 
+#include "core/DialogType.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
@@ -8,12 +9,11 @@
 #include "qbt_sdk/QBTParticipantFlags.h"
 #include "reslib/reslib.h"
 #include "services/camera/RemoteCameraControlManager.h"
-#include "services/participants/QBTParticipantsUtil.h"
-#include "services/participants/QBTPinUserManager.h"
+#include "services/store/participants/QBTParticipantsUtil.h"
+#include "services/store/participants/QBTPinUserManager.h"
 #include "strings/StringIds.h"
 #include "ui/framework/CommonPopupMenu.h"
 #include "ui/framework/DialogFactory.h"
-#include "ui/framework/DialogType.h"
 #include "ui/pages/controls/participants/ParticipantsTexts.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
 #include "duilib/UIList.h"
-#include "services/participants/QBTParticipantsUtil.h"
+#include "services/store/participants/QBTParticipantsUtil.h"
 #include "strings/StringIds.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "duilib/UIlib.h"
-#include "services/chat/ChatMessageManager.h"
+#include "services/store/chat/ChatMessageManager.h"
 
 class ChatItem : public DuiLib::CListContainerElementUI {
 public:

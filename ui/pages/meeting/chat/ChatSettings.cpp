@@ -3,7 +3,7 @@
 #include "bsx/Logging.h"
 #include "core/QBTController.h"
 #include "qbt_sdk/IQBTAppService.h"
-#include "services/chat/ChatMessageManager.h"
+#include "services/store/chat/ChatMessageManager.h"
 #include "strings/StringIds.h"
 #include "ui/framework/PageKit.h"
 #include "ui/pages/meeting/chat/ChatTexts.h"

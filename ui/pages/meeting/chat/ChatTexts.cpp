@@ -1,10 +1,10 @@
 #include "ui/pages/meeting/chat/ChatTexts.h"
 
 #include "bsx/Logging.h"
-#include "core/MeetingLayoutHelper.h"
 #include "core/QBTNotificationIds.h"
 #include "duilib/render/UIRender.h"
 #include "reslib/reslib.h"
+#include "services/meetings/MeetingLayoutHelper.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/PageKit.h"
 

@@ -19,7 +19,7 @@
 #include "common/Util/KWNotificationCenter.h"
 #include "core/QBTNotificationIds.h"
 #include "duilib/UIlib.h"
-#include "services/chat/ChatMessageManager.h"
+#include "services/store/chat/ChatMessageManager.h"
 
 class ChatItem;
 class ChatSettings;

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "bsx/Logging.h"
-#include "core/MeetingLayoutHelper.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
+#include "services/meetings/MeetingLayoutHelper.h"
 #include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"

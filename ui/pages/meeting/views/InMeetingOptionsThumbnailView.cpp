@@ -4,11 +4,11 @@
 
 #include "bsx/Logging.h"
 #include "clock/Clock.h"
-#include "core/MeetingLayoutHelper.h"
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTNotificationIds.h"
 #include "qbt_sdk/IQBTAppService.h"
+#include "services/meetings/MeetingLayoutHelper.h"
 #include "strings/StringIds.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageKit.h"

@@ -1,0 +1,7 @@
+#include "core/NullUltraSonicPlayer.h"
+
+void NullUltraSonicPlayer::Init() {}
+
+void NullUltraSonicPlayer::CheckPlayUltrasound() {}
+
+void NullUltraSonicPlayer::StopUltrasound() {}

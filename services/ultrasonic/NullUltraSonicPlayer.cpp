@@ -1,7 +1,0 @@
-#include "services/ultrasonic/NullUltraSonicPlayer.h"
-
-void NullUltraSonicPlayer::Init() {}
-
-void NullUltraSonicPlayer::CheckPlayUltrasound() {}
-
-void NullUltraSonicPlayer::StopUltrasound() {}
