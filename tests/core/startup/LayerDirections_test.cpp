@@ -1,9 +1,10 @@
 // The directions of the system's own code, read from the source tree. Its libraries stand in one
 // order, bottom first: core (the store and the controller), services, framework, event sink,
-// pages, start-up (cmake/QbtLayers.cmake says which file is in which, and writes the table this
-// reads); a file includes headers of its own layer and the layers below it only. Among them: the
-// framework (ui/framework), the services and core include no header of a page (ui/pages,
-// ui/panel); start-up (core/startup/QBTStartup.cpp) is the one place that joins them all.
+// pages, start-up (cmake/QbtLayers.cmake names each one's folders, and writes the table this
+// reads); each folder holds one library's files, and a file includes headers of its own layer and
+// the layers below it only. Among them: the framework (ui/framework), the services and core include
+// no header of a page (ui/pages, ui/panel); start-up (core/startup/QBTStartup.cpp) is the one place
+// that joins them all.
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,21 @@ TEST(LayerDirections, EveryIncludeGoesDownTheOrder)
     }
     // The table is the build's: every layer holds files, or the scan read nothing.
     EXPECT_EQ(layersSeen.size(), kMayInclude.size());
+}
+
+TEST(LayerDirections, EveryFolderHoldsOneLibrary)
+{
+    std::map<std::string, std::set<std::string>> layersByFolder;
+    for (const auto& [file, layer] : ReadLayerTable())
+        layersByFolder[fs::path(file).parent_path().generic_string()].insert(layer);
+    ASSERT_FALSE(layersByFolder.empty());
+    for (const auto& [folder, layers] : layersByFolder) {
+        std::string names;
+        for (const std::string& layer : layers)
+            names += " " + layer;
+        EXPECT_EQ(layers.size(), 1u) << folder << "/ holds files of" << names
+                                     << ": give each library a folder of its own in cmake/QbtLayers.cmake";
+    }
 }
 
 } // namespace
