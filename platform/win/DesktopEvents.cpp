@@ -40,8 +40,10 @@ struct State {
 
 State& Watcher()
 {
-    static State state;
-    return state;
+    // Never destroyed: a process that ends without Stop (its display lost under it) still has the
+    // watcher running, and a running thread destroyed at exit aborts the program.
+    static State* state = new State();
+    return *state;
 }
 
 // Written by the signal handler (async-signal-safe: a write to a pipe).

@@ -517,11 +517,12 @@ public:
 
 namespace {
 
-// Every pop-up of the process, bottom of the z-order first (UI thread).
+// Every pop-up of the process, bottom of the z-order first (UI thread). This and the pop-ups'
+// other tables are never destroyed: pop-ups of static objects go after they would.
 std::vector<HWND>& PopupOrder()
 {
-    static std::vector<HWND> order;
-    return order;
+    static auto* order = new std::vector<HWND>();
+    return *order;
 }
 
 uint64_t NextRaise()
@@ -543,14 +544,14 @@ struct PointerKey {
 };
 std::map<PointerKey, HWND>& PointerOwners()
 {
-    static std::map<PointerKey, HWND> owners;
-    return owners;
+    static auto* owners = new std::map<PointerKey, HWND>();
+    return *owners;
 }
 // The pop-up that takes the keys of its root owner (shown with activation).
 std::map<HWND, HWND>& ActivePopups()
 {
-    static std::map<HWND, HWND> active;
-    return active;
+    static auto* active = new std::map<HWND, HWND>();
+    return *active;
 }
 
 constexpr UINT kMousePointer = 0xFFFFFFFFu;

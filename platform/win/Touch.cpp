@@ -11,17 +11,18 @@ namespace win {
 
 namespace {
 
-// UI thread only, as the windows are.
+// UI thread only, as the windows are; never destroyed, as windows of static objects go after
+// they would.
 std::set<HWND>& TouchWindows()
 {
-    static std::set<HWND> windows;
-    return windows;
+    static auto* windows = new std::set<HWND>();
+    return *windows;
 }
 
 std::map<HTOUCHINPUT, TOUCHINPUT>& OpenHandles()
 {
-    static std::map<HTOUCHINPUT, TOUCHINPUT> handles;
-    return handles;
+    static auto* handles = new std::map<HTOUCHINPUT, TOUCHINPUT>();
+    return *handles;
 }
 
 HTOUCHINPUT g_nextHandle = 0x7000;

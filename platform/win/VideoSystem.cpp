@@ -8,6 +8,7 @@
 #include "win/StartupMarks.h"
 #include "win/Window.h"
 #include "win/WindowRegistry.h"
+#include "win/XBands.h"
 
 #include "win/SdlApi.h"
 
@@ -174,8 +175,10 @@ VideoSystem::VideoSystem()
     const char* driver = SDL_GetCurrentVideoDriver();
     Log(1, std::string("VideoSystem: SDL video driver ") + (driver ? driver : "(none)"));
     // X's own button events carry where the pointer is; SDL's may not (see SdlEventSource).
-    if (driver != nullptr && std::strcmp(driver, "x11") == 0)
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
         (void)SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        EndProcessWhenXDisplayIsLost();
+    }
     m_headless = false;
     m_source = new SdlEventSource();
     MessageLoop::Current()->Impl().SetEventSource(m_source);

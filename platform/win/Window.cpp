@@ -55,12 +55,13 @@ bool IsPointerMessage(UINT msg)
 }
 
 // The window each pointer was last over: (window the pointer's messages arrive at, pointer id) -> window;
-// the mouse under kMouseOver.
+// the mouse under kMouseOver. Never destroyed, as the window registry is: windows of static
+// objects are still torn down after it would be.
 constexpr UINT kMouseOver = 0xFFFFFFFFu;
 std::map<std::pair<HWND, UINT>, HWND>& PointerOver()
 {
-    static std::map<std::pair<HWND, UINT>, HWND> over;
-    return over;
+    static auto* over = new std::map<std::pair<HWND, UINT>, HWND>();
+    return *over;
 }
 
 // The point of a pointer message sent to `from` in the client coordinates of `to`.

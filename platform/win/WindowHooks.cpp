@@ -18,8 +18,9 @@ struct HookEntry {
 
 std::vector<HookEntry>& Hooks()
 {
-    static std::vector<HookEntry> hooks;
-    return hooks;
+    // Never destroyed: windows of static objects drop their hooks after it would be.
+    static auto* hooks = new std::vector<HookEntry>();
+    return *hooks;
 }
 
 UINT_PTR g_nextHookId = 1;

@@ -10,7 +10,10 @@
 
 #include <dlfcn.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <type_traits>
 
@@ -53,6 +56,13 @@ const XlibCalls& Xlib()
     return calls;
 }
 
+int EndOnLostDisplay(Display*)
+{
+    Log(3, "VideoSystem: the X display is gone, the program ends");
+    std::fflush(nullptr);
+    ::_exit(1);
+}
+
 // Whether the server stores pixels of `depth` in 32 bits.
 bool ThirtyTwoBitsPerPixel(Display* display, int depth)
 {
@@ -68,6 +78,15 @@ bool ThirtyTwoBitsPerPixel(Display* display, int depth)
 }
 
 } // namespace
+
+void EndProcessWhenXDisplayIsLost()
+{
+    void* library = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (library == nullptr)
+        return;
+    if (auto set = reinterpret_cast<decltype(&::XSetIOErrorHandler)>(::dlsym(library, "XSetIOErrorHandler")))
+        set(EndOnLostDisplay);
+}
 
 struct XBands::Impl {
     Display* display{nullptr};

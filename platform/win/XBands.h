@@ -15,6 +15,12 @@ struct SDL_Window;
 
 namespace win {
 
+// A lost X display (the server ended or the connection broke) ends the process at once, with
+// code 1, instead of through exit(): that would tear the static objects down under a program
+// still inside its loop, its windows and threads alive, and crash or never end. For SDL's X11
+// driver, once its video started.
+void EndProcessWhenXDisplayIsLost();
+
 class XBands {
 public:
     // nullptr when the window is not on X or its pixels need converting.

@@ -15,6 +15,7 @@
 #include "win/NativeWindow.h"
 #include "win/TopLevelWindow.h"
 #include "win/VideoSystem.h"
+#include "win/Window.h"
 
 // SDL's headers by their full path: the test programs do not get SDL's include folder.
 #include <SDL2/SDL.h>
@@ -390,6 +391,36 @@ TEST_F(XvfbTest, TheOnScreenKeyboardShowsOverTheWindowAndTypesIntoTheFocusedEdit
     EXPECT_TRUE(PumpUntil([&] { return !keyboard.IsShown(); }));
     Settle();
     EXPECT_EQ(PixelAt(OwnerWindow(), inside), kOwnerColour);
+}
+
+// Ends the process with its own code when it is destroyed: the static objects were torn down.
+struct TeardownMark {
+    ~TeardownMark() { std::_Exit(5); }
+};
+
+// The X server going away ends the process at once, with the on-screen keyboard (a static
+// object) still up over its owner: the static objects are not torn down under a program that is
+// still inside its loop, where the keyboard's window crashed or spun over a table of the window
+// layer destroyed before it.
+TEST_F(XvfbTest, ALostDisplayEndsTheProcessWithTheKeyboardUp)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static TeardownMark mark;
+            kbd::OnScreenKeyboard& keyboard = kbd::OnScreenKeyboard::Get();
+            if (!keyboard.Show(owner->GetHWND(), RECT{0, 0, kScreenWidth, kScreenHeight}))
+                std::_Exit(3);
+            // The pointer over the keyboard, so the window layer tracks it there.
+            win::SendMessage(keyboard.GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+            Settle();
+            std::error_code ignored;
+            std::filesystem::remove_all(s_runtimeFolder, ignored);
+            s_server.Stop();
+            (void)PumpUntil([] { return false; });
+            std::_Exit(4); // the loss went unnoticed
+        },
+        ::testing::ExitedWithCode(1), "");
 }
 
 } // namespace
