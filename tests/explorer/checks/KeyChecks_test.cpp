@@ -118,7 +118,7 @@ public:
         std::string said = Keys({Key(VK_RETURN)});
         if (!said.empty())
             return said;
-        return CloseTheDialog([this, opener, plant] {
+        return CloseTheDialog([opener, plant] {
             DuiLib::CControlUI* other = nullptr;
             explorer::ForEachShown(opener->GetManager()->GetRoot(), [&](DuiLib::CControlUI* c) {
                 if (!other && c != opener && c->IsEnabled() && c->GetInterface(L"Button") &&
