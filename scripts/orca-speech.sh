@@ -3,6 +3,9 @@
 #
 #   scripts/orca-speech.sh [--install] [--keys "KEY KEY ..."]
 #
+# A key "wait:SECONDS" types nothing and lets that many seconds pass (a call that rings minutes
+# after the room connects, a room event).
+#
 # The controller (simulated room) and Orca run on a virtual screen (Xvfb) and a session bus of
 # their own; keys are typed on that screen as a keyboard would (xdotool). Orca's speech goes to
 # its debug log, and the lines it spoke are printed, one "SPOKEN:" line each. Without --keys, Tab
@@ -95,8 +98,13 @@ dbus-run-session -- bash -c '
   pids+=($!)
   sleep 8
   for key in $ORCA_SPEECH_KEYS; do
-    xdotool key --clearmodifiers "$key"
-    sleep 1.2
+    case "$key" in
+      wait:*) sleep "${key#wait:}" ;;
+      *)
+        xdotool key --clearmodifiers "$key"
+        sleep 1.2
+        ;;
+    esac
   done
   sleep 2
 '

@@ -330,6 +330,15 @@ int CAccProxyObject::GetAccRole()
     return AccRoleNumber(GetRole());
 }
 
+void CAccProxyObject::SetRole(AccRole role)
+{
+    const AccRole before = GetRole();
+    m_role = role;
+    m_hasRole = true;
+    if (AccRoleNumber(before) != AccRoleNumber(role))
+        QAccNotifyRoleChanged(this);
+}
+
 uint32_t CAccProxyObject::GetAccState()
 {
     if (!m_pControl)

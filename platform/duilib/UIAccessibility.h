@@ -51,11 +51,8 @@ public:
     // The role set, else the label proxy type's (1 is an alert), else one found from the
     // control's interfaces; a window's root control is the window.
     [[nodiscard]] AccRole GetRole() const;
-    void SetRole(AccRole role)
-    {
-        m_role = role;
-        m_hasRole = true;
-    }
+    // Readers are told when this changes the role (they keep the one they first read).
+    void SetRole(AccRole role);
     [[nodiscard]] CControlUI* GetControl() const { return m_pControl; }
     // A tab of a tab bar (its page sets the role PageTab): whether it is the current one.
     // Readers are told when it changes.

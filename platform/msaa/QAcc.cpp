@@ -446,6 +446,14 @@ void QAccNotifyValueChanged(IQAccNode* node)
     qacc::BackendValueChanged(node);
 }
 
+void QAccNotifyRoleChanged(IQAccNode* node)
+{
+    if (!node)
+        return;
+    Remember(node, QAccEvent::Kind::RoleChanged);
+    qacc::BackendRoleChanged(node);
+}
+
 void QAccNotifyWindowActivated(IQAccNode* window, bool active)
 {
     if (!window)

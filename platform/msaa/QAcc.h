@@ -279,6 +279,8 @@ void QAccNotifyTextChanged(IQAccNode* node, int offset, const std::wstring& remo
 void QAccNotifyCaretMoved(IQAccNode* node, int offset);
 // A slider's or progress bar's value changed (a key, a finger, the program).
 void QAccNotifyValueChanged(IQAccNode* node);
+// A control's role changed after readers may have seen it (they keep the role they first read).
+void QAccNotifyRoleChanged(IQAccNode* node);
 // A top-level window got the keyboard (active) or lost it.
 void QAccNotifyWindowActivated(IQAccNode* window, bool active);
 // The row a list that has the keyboard's focus itself points to moved to child (its chosen row
@@ -300,7 +302,8 @@ struct QAccEvent {
         CaretMoved,
         WindowActivated,
         ValueChanged,
-        ActiveDescendantChanged
+        ActiveDescendantChanged,
+        RoleChanged
     };
     Kind kind{Kind::NameChanged};
     std::wstring name;

@@ -1284,6 +1284,12 @@ void qacc::BackendValueChanged(IQAccNode* node)
         g_object_notify(G_OBJECT(object), "accessible-value");
 }
 
+void qacc::BackendRoleChanged(IQAccNode* node)
+{
+    if (AtkObject* object = EventTarget(node))
+        g_object_notify(G_OBJECT(object), "accessible-role");
+}
+
 void qacc::BackendWindowActivated(IQAccNode* window, bool active)
 {
     if (g_connected && !g_startTold)
@@ -1424,6 +1430,7 @@ void qacc::BackendTextChanged(IQAccNode*, int, const std::wstring&, const std::w
 void qacc::BackendCaretMoved(IQAccNode*, int) {}
 void qacc::BackendWindowActivated(IQAccNode*, bool) {}
 void qacc::BackendValueChanged(IQAccNode*) {}
+void qacc::BackendRoleChanged(IQAccNode*) {}
 void qacc::BackendActiveDescendantChanged(IQAccNode*, IQAccNode*) {}
 void qacc::BackendShutdown() {}
 

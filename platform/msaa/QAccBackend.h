@@ -21,6 +21,7 @@ void BackendChildrenChanged(IQAccNode* parent, IQAccNode* child, int index, bool
 void BackendTextChanged(IQAccNode* node, int offset, const std::wstring& removed, const std::wstring& inserted);
 void BackendCaretMoved(IQAccNode* node, int offset);
 void BackendValueChanged(IQAccNode* node);
+void BackendRoleChanged(IQAccNode* node);
 void BackendWindowActivated(IQAccNode* window, bool active);
 void BackendActiveDescendantChanged(IQAccNode* node, IQAccNode* child);
 // The last QAccTermModule: the bridge goes, every ATK object is let go.

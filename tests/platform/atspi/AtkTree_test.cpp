@@ -816,6 +816,29 @@ TEST_F(AtkTreeTest, ALabelSpokenByItsTextTellsWhenTheTextChanges)
     EXPECT_TRUE(QAccGetLastEvents().empty()) << "the spoken name did not change";
 }
 
+// A page that makes a button a toggle after readers read it (a call page's Mute) tells them: a
+// reader keeps the role it first read until it is told.
+TEST_F(AtkTreeTest, ARoleChangedAfterReadersReadItIsTold)
+{
+    atspitest::TestWindow w;
+    DuiLib::CAccProxyObject* proxy = w.button->GetAccProxyObject();
+    QAccAtkView view;
+    ASSERT_TRUE(QAccDescribeAtk(proxy, view));
+    ASSERT_EQ(view.role, "push button");
+    QAccClearLastEvents();
+    proxy->SetRole(DuiLib::AccRole::ToggleButton);
+    std::vector<QAccEvent> events = QAccGetLastEvents();
+    ASSERT_EQ(events.size(), 1u) << "the new role was not told";
+    EXPECT_EQ(events[0].kind, QAccEvent::Kind::RoleChanged);
+    EXPECT_EQ(events[0].role, kQAccRoleToggleButton);
+    ASSERT_TRUE(QAccDescribeAtk(proxy, view));
+    EXPECT_EQ(view.role, "toggle button");
+
+    QAccClearLastEvents();
+    proxy->SetRole(DuiLib::AccRole::ToggleButton);
+    EXPECT_TRUE(QAccGetLastEvents().empty()) << "the role did not change";
+}
+
 // A control that paints nothing where it lies (a disabled button whose label its page emptied)
 // is not showing, and shows once it paints again.
 TEST_F(AtkTreeTest, AControlThatPaintsNothingIsNotShowing)

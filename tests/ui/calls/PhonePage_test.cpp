@@ -47,7 +47,8 @@ protected:
 };
 
 // Digits typed on a keyboard go into the number as the dial pad's keys do, and Backspace takes
-// the last; with a screen reader the number line takes the focus and is named by the number.
+// the last; with a screen reader the number line takes the focus and is named by the number, and
+// Return there places the call.
 TEST_F(PhonePstnTest, DigitsTypedOnAKeyboardAreDialledAndReadBack)
 {
     Phone* phone = OpenPhonePage();
@@ -65,6 +66,10 @@ TEST_F(PhonePstnTest, DigitsTypedOnAKeyboardAreDialledAndReadBack)
     const std::wstring four = line->GetText();
     TypeKey(VK_BACK);
     EXPECT_NE(line->GetText(), four) << "Backspace took nothing";
+    ASSERT_EQ(Window()->GetPaintManager()->GetFocus(), line);
+    TypeKey(VK_RETURN);
+    EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingType), 2) << "Return on the number line placed no call";
+    EXPECT_TRUE(phone->GetNumber().IsEmpty());
     DuiLib::SetAccSupportEnabled(false);
 }
 

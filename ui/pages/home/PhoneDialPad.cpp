@@ -119,6 +119,15 @@ void Phone::OnMainWindowChar(WPARAM character)
         DialogFactory::GetInstance()->GetCurrentDialogType() != DialogType::None)
         return;
     const auto c = static_cast<wchar_t>(character);
+    if (c == L'\r') {
+        // Return on the number line (or with nothing focused) places the call, as Call does; on a
+        // focused key or button Return is that control's own.
+        DuiLib::CPaintManagerUI* manager = m_numberLabel->GetManager();
+        DuiLib::CControlUI* focus = manager ? manager->GetFocus() : nullptr;
+        if ((focus == nullptr || focus == m_numberLabel) && m_call && m_call->IsEnabled())
+            OnCallClick();
+        return;
+    }
     const bool key = (c >= L'0' && c <= L'9') || c == L'*' || c == L'#' || c == L'+';
     if (!key && (c != 8 || m_number.IsEmpty()))
         return;
