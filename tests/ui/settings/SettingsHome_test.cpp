@@ -516,7 +516,9 @@ TEST_F(SettingsHomeTest, TheLockRowFollowsJoinOnlyModeAndTheStoredLock)
     DuiLib::CControlUI* row = Control(L"SettingsMainPage_LockSetting_VLayout");
     ASSERT_NE(row, nullptr);
     ASSERT_NE(LockBox(), nullptr);
-    EXPECT_FALSE(LockBox()->IsKeyboardEnabled());
+    // The switch is a Tab stop, named, so that the keyboard alone reaches it.
+    EXPECT_TRUE(LockBox()->GetControlFlags() & DuiLib::UIFLAG_TABSTOP);
+    EXPECT_FALSE(LockBox()->GetAccProxyObject()->GetAccName().empty());
     struct Case {
         int joinOnly; // -1 absent
         int lock;     // -1 absent

@@ -194,8 +194,8 @@ void SettingsMainPage::DoInit()
         // A tap on the switch refreshes the microphone's badge, as a tap on a row does.
         DuiLib::OnClick(m_lockCheck, this, &SettingsMainPage::UpdateMicWarningBadge);
         DuiLib::OnChanged(m_lockCheck, this, &SettingsMainPage::OnLockCheckBoxChanged);
-        // The row takes the keyboard instead, so that a screen reader's user toggles it there.
-        m_lockCheck->SetKeyboardEnabled(false);
+        // The switch is a Tab stop of its own (named by its row's caption), so that a user of the
+        // keyboard alone, with or without a screen reader, reaches it and toggles it as a tap does.
     }
     if (m_lockRow && FindSubControl(L"SettingsMainPage_LockSetting_VLayout_Acc"))
         m_lockRow->OnEvent += DuiLib::MakeDelegate(this, &SettingsMainPage::OnLockRowKeyEvent);
