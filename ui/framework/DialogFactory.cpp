@@ -68,16 +68,6 @@ RECT WindowDialogPlace(DialogType type, const RECT& main)
     const int left = main.left + (width - w) / 2;
     return RECT{left, main.top + kReportMargin, left + w, main.top + free - kReportMargin};
 }
-constexpr std::array<DialogType, 10> kKeptInMeeting{DialogType::ClaimHost,
-                                                    DialogType::ParticipantActionConfirm,
-                                                    DialogType::RecordingEmailInput,
-                                                    DialogType::RecordingEmailNotice,
-                                                    DialogType::RecordingConfirm,
-                                                    DialogType::HostAskStartVideo,
-                                                    DialogType::CameraControlRequest,
-                                                    DialogType::CameraControlRequestTimed,
-                                                    DialogType::RoomYesNoPrompt,
-                                                    DialogType::ParticipantsMenuConfirm};
 // The dialogs a ringing call or the meeting's reminder closes and does not let open: those of the
 // settings pages, with the passcode asked before a sign-out or an exit. The reminder is a page, so
 // they would lie over its buttons; an invitation lies over every dialog (the most-top layer is
@@ -325,7 +315,7 @@ void DialogFactory::CloseDialogsUnderRingingCall()
 void DialogFactory::CloseDialogsExceptInMeeting()
 {
     for (DialogType type : kDialogTypes) {
-        if (std::find(kKeptInMeeting.begin(), kKeptInMeeting.end(), type) != kKeptInMeeting.end())
+        if (const DialogTypeInfo* info = GetDialogTypeInfo(type); info && info->keptInMeeting)
             continue;
         if (IsDialogShown(type))
             CloseDialog(type);
