@@ -259,6 +259,15 @@ void CAccProxyObject::SetAccSelected(bool selected)
     QAccNotifyStateChanged(this, kQAccStateSelected, selected);
 }
 
+void CAccProxyObject::SetAccChosen(bool chosen)
+{
+    const bool told = m_checkable && m_chosen != chosen;
+    m_checkable = true;
+    m_chosen = chosen;
+    if (told)
+        QAccNotifyStateChanged(this, kQAccStateChecked, chosen);
+}
+
 void CAccProxyObject::SetDisplayName(const wchar_t* name)
 {
     const std::wstring before = GetDisplayName();
@@ -367,6 +376,8 @@ uint32_t CAccProxyObject::GetAccState()
         state |= kQAccStateSelected;
     if (role == AccRole::PageTab && m_selected)
         state |= kQAccStateSelected;
+    if (m_checkable)
+        state |= kQAccStateCheckable | (m_chosen ? kQAccStateChecked : 0);
     if (auto* edit = static_cast<CEditUI*>(m_pControl->GetInterface(L"Edit")); edit) {
         if (edit->IsPasswordMode())
             state |= kQAccStateProtected;

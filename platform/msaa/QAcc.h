@@ -97,6 +97,8 @@ constexpr uint32_t kQAccStateInvisible = 0x8000;
 constexpr uint32_t kQAccStateOffscreen = 0x10000;
 constexpr uint32_t kQAccStateFocusable = 0x100000;
 constexpr uint32_t kQAccStateProtected = 0x20000000;
+// One of a list's rows of which one is chosen (the program's own bit): spoken checked or not.
+constexpr uint32_t kQAccStateCheckable = 0x40000000;
 // A window that has the keyboard (the program's own bit: the window's frame is then active).
 constexpr uint32_t kQAccStateActive = 0x80000000;
 

@@ -163,10 +163,11 @@ struct StateRow {
 
 // Bits that map one to one.
 constexpr StateRow kStates[] = {
-    {kQAccStateFocused, ATK_STATE_FOCUSED},  {kQAccStateFocusable, ATK_STATE_FOCUSABLE},
-    {kQAccStateChecked, ATK_STATE_CHECKED},  {kQAccStateSelected, ATK_STATE_SELECTED},
-    {kQAccStatePressed, ATK_STATE_PRESSED},  {kQAccStateReadOnly, ATK_STATE_READ_ONLY},
-    {kQAccStateHotTracked, ATK_STATE_ARMED}, {kQAccStateActive, ATK_STATE_ACTIVE},
+    {kQAccStateFocused, ATK_STATE_FOCUSED},     {kQAccStateFocusable, ATK_STATE_FOCUSABLE},
+    {kQAccStateChecked, ATK_STATE_CHECKED},     {kQAccStateSelected, ATK_STATE_SELECTED},
+    {kQAccStatePressed, ATK_STATE_PRESSED},     {kQAccStateReadOnly, ATK_STATE_READ_ONLY},
+    {kQAccStateHotTracked, ATK_STATE_ARMED},    {kQAccStateActive, ATK_STATE_ACTIVE},
+    {kQAccStateCheckable, ATK_STATE_CHECKABLE},
 };
 
 void AddStates(AtkStateSet* set, int role, uint32_t state)

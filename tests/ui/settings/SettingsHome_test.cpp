@@ -796,6 +796,14 @@ TEST_F(SettingsHomeTest, AReaderChangesTheSpeakerByKeysThroughThePasscode)
     EXPECT_NE(focused(), Control(L"SettingsSpeakerPage_Speaker_List")) << "Shift+Tab stopped on the list itself";
     TypeKey(VK_TAB);
     ASSERT_EQ(row(focused()), 0) << nameOf(focused());
+    // The speaker in use is the checked row, the others are not checked.
+    const auto checked = [page](size_t i) {
+        const uint32_t state = page->GetRows().at(i)->GetAccProxyObject()->GetAccState();
+        EXPECT_TRUE(state & kQAccStateCheckable) << "row " << i << " is not a choice to a reader";
+        return (state & kQAccStateChecked) != 0;
+    };
+    EXPECT_TRUE(checked(0));
+    EXPECT_FALSE(checked(1));
     QAccClearLastEvents();
     TypeKey(VK_DOWN);
     ASSERT_EQ(row(focused()), 1) << nameOf(focused());
@@ -821,6 +829,8 @@ TEST_F(SettingsHomeTest, AReaderChangesTheSpeakerByKeysThroughThePasscode)
                             [](const std::string& call) { return call.rfind("SelectSpeaker", 0) == 0; }),
               1);
     EXPECT_EQ(row(focused()), 1) << "after the passcode the focus is on " << nameOf(focused());
+    EXPECT_FALSE(checked(0));
+    EXPECT_TRUE(checked(1)) << "the speaker chosen is not the checked row";
 }
 
 TEST_F(SettingsHomeTest, HostedAndMenuOpenPictures)

@@ -81,6 +81,9 @@ void SettingsDeviceItem::SetDeviceItem(const DeviceItem& item, bool isLast)
     if (warn && m_tips)
         spoken += L", " + m_tips->GetText();
     SetAccessibleNameOfControl(this, spoken);
+    // The tick (or the warning) marks the device in use: a reader hears it as the checked row.
+    if (DuiLib::CAccProxyObject* proxy = GetAccProxyObject())
+        proxy->SetAccChosen(selected);
     if (isLast)
         settings::Show(m_separator, false);
 }
