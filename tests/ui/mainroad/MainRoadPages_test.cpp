@@ -357,6 +357,8 @@ TEST_F(RoomSelectionTest, SearchAppearsOnlyWhenTheRowsDoNotFit)
     // A tap chooses among the filtered rows
     auto* list = dynamic_cast<DuiLib::CListUI*>(Find(L"SelectRoom_Zerad_List"));
     ASSERT_NE(list, nullptr);
+    // A reader Tabbing onto the list hears what it is for, not only "list with 3 items".
+    EXPECT_EQ(list->GetAccProxyObject()->GetAccName(), std::wstring(LoadStringFromRes(str::kChooseARoom)));
     ASSERT_TRUE(TapControl(list->GetItemAt(1)));
     EXPECT_EQ(std::wstring(Store()->GetStringValue(K::RoomEmail)), L"room5@example.invalid");
 

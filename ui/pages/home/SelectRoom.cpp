@@ -98,6 +98,9 @@ void SelectRoom::DoInit()
     mainroad::SetAccessibleText(m_title, mainroad::Text(str::kChooseARoom));
     // The page is named by its title: a reader says it as the focus comes into the page.
     SetAccessibleName(mainroad::Text(str::kChooseARoom));
+    // The list says what its rows are for, as the page does.
+    if (m_list)
+        m_list->SetAccessibleName(mainroad::Text(str::kChooseARoom));
     mainroad::SetTextById(m_signOut, str::kSignOut);
     mainroad::SetTextById(m_addRoom, str::kAddRoom);
     if (m_search) {
