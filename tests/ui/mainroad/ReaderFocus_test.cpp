@@ -251,6 +251,19 @@ TEST_F(ReaderFocusTest, AClosingDialogGivesTheFocusBackToItsOpener)
     DuiLib::CControlUI* inside = Focused();
     ASSERT_NE(inside, nullptr) << "the dialog took no focus";
     ASSERT_NE(inside, info);
+    // Its one control is Close: Tab and Shift+Tab stay there and never land on the dimmed
+    // backdrop, a button a reader hears without a name.
+    for (const bool shift : {false, true}) {
+        QAccClearLastEvents();
+        TypeKey(VK_TAB, shift);
+        RunPumps(3);
+        ASSERT_EQ(Focused(), inside) << (shift ? "Shift+Tab" : "Tab") << " went to "
+                                     << (Focused() ? Bsx::WideToUtf8(Focused()->GetName()) : std::string("nothing"));
+        for (const QAccEvent& e : QAccGetLastEvents()) {
+            EXPECT_FALSE(e.kind == QAccEvent::Kind::Focus && e.name.empty())
+                << (shift ? "Shift+Tab" : "Tab") << " told a focus on a nameless control";
+        }
+    }
     TypeKey(VK_RETURN); // its first control closes it
     RunPumps(3);
     ASSERT_EQ(CurrentDialog(), DialogType{0}) << "Enter on " << Bsx::WideToUtf8(inside->GetName());
