@@ -61,6 +61,8 @@ constexpr RoleNumber kRoleNumbers[] = {
     {AccRole::Window, kQAccRoleWindow},
     {AccRole::Dialog, kQAccRoleDialog},
     {AccRole::ToggleButton, kQAccRoleToggleButton},
+    {AccRole::Filler, kQAccRoleFiller},
+    {AccRole::Section, kQAccRoleSection},
 };
 
 // Roles a finger or a key can act on: they take the focus.

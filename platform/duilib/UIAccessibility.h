@@ -34,7 +34,10 @@ enum class AccRole {
     Window,
     Dialog,
     // An option that stays pressed or not (set by its page): spoken with its state.
-    ToggleButton
+    ToggleButton,
+    // Containers that only hold others (set by their window), which readers pass over.
+    Filler,
+    Section
 };
 
 class CAccProxyObject : public IQAccNode {

@@ -84,6 +84,11 @@ constexpr int kQAccRolePageTabList = 0x3C;
 // A button that stays pressed or not (a mute), spoken with its state; the program's own number
 // (the desktop's readers have a toggle button of their own).
 constexpr int kQAccRoleToggleButton = 0x100;
+// Containers that only hold others, which readers pass over (the program's own numbers): the
+// window's layers of pages and of pages over everything. Each layer has a role of its own, since
+// a reader takes two nameless objects of one role in one place for the same object.
+constexpr int kQAccRoleFiller = 0x101;
+constexpr int kQAccRoleSection = 0x102;
 
 // State bits, likewise.
 constexpr uint32_t kQAccStateUnavailable = 0x1;

@@ -144,6 +144,8 @@ constexpr RoleRow kRoles[] = {
     {kQAccRoleSlider, ATK_ROLE_SLIDER},
     {kQAccRolePageTabList, ATK_ROLE_PAGE_TAB_LIST},
     {kQAccRoleToggleButton, ATK_ROLE_TOGGLE_BUTTON},
+    {kQAccRoleFiller, ATK_ROLE_FILLER},
+    {kQAccRoleSection, ATK_ROLE_SECTION},
 };
 
 AtkRole AtkRoleOf(int role, uint32_t state)

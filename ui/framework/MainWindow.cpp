@@ -263,6 +263,14 @@ void MainWindow::InitContainers()
     m_normalPageContainer = find(L"MainWindow_Container_NormalPage");
     m_dialogContainer = find(L"MainWindow_Container_Dialog");
     m_mostTopContainer = find(L"MainWindow_Container_MostTopPage");
+    // The three layers fill the window alike and have no name: a reader told of a focus moving
+    // from a page into a dialog compares the two controls' ancestors and, were the layers alike,
+    // would take the dialogs' layer for the pages' and speak the window's name again. The
+    // dialogs' layer stays a panel.
+    if (m_normalPageContainer)
+        m_normalPageContainer->GetAccProxyObject()->SetRole(DuiLib::AccRole::Filler);
+    if (m_mostTopContainer)
+        m_mostTopContainer->GetAccProxyObject()->SetRole(DuiLib::AccRole::Section);
     PageController::GetInstance()->Init(pm, m_normalPageContainer, this, m_mostTopContainer);
     DialogFactory::GetInstance()->Init(pm, m_dialogContainer, this);
     // A reader that comes to the bus after the window got the keyboard starts from the focus too.

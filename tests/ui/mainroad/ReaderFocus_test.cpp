@@ -39,6 +39,37 @@ protected:
 
     [[nodiscard]] DuiLib::CControlUI* Focused() const { return Window()->GetPaintManager()->GetFocus(); }
 
+    // What a reader does with a focus that moves from one control to another: it lines up their
+    // ancestors from the top and takes the first two that differ in role, name or place as where
+    // the roads part; it speaks the new control's ancestors below that. Two different objects
+    // there that read alike would make it speak all of them, the window's name too. Empty when
+    // they can be told apart.
+    [[nodiscard]] static std::string AlikeWherePartingFrom(DuiLib::CControlUI* from, DuiLib::CControlUI* to)
+    {
+        const auto chain = [](DuiLib::CControlUI* c) {
+            std::vector<IQAccNode*> nodes;
+            for (IQAccNode* n = c->GetAccProxyObject(); n; n = n->GetAccParent())
+                nodes.insert(nodes.begin(), n);
+            return nodes;
+        };
+        const std::vector<IQAccNode*> a = chain(from);
+        const std::vector<IQAccNode*> b = chain(to);
+        for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+            if (a[i] == b[i])
+                continue;
+            QAccAtkView va;
+            QAccAtkView vb;
+            if (!QAccDescribeAtk(a[i], va) || !QAccDescribeAtk(b[i], vb))
+                return {};
+            const bool samePlace = va.extents.left == vb.extents.left && va.extents.top == vb.extents.top &&
+                                   va.extents.right == vb.extents.right && va.extents.bottom == vb.extents.bottom;
+            if (va.role == vb.role && va.name == vb.name && samePlace)
+                return "two " + va.role + "s named \"" + va.name + "\" in one place, at depth " + std::to_string(i);
+            return {};
+        }
+        return {};
+    }
+
     // Whether the focus is on a control of the home page that a reader can land on, and readers
     // were told so last.
     void ExpectTheFocusOnTheHomePage(const char* when)
@@ -251,6 +282,8 @@ TEST_F(ReaderFocusTest, AClosingDialogGivesTheFocusBackToItsOpener)
     DuiLib::CControlUI* inside = Focused();
     ASSERT_NE(inside, nullptr) << "the dialog took no focus";
     ASSERT_NE(inside, info);
+    // Going into the dialog, a reader speaks the dialog, not the window's name again.
+    EXPECT_EQ(AlikeWherePartingFrom(info, inside), "");
     // Its one control is Close: Tab and Shift+Tab stay there and never land on the dimmed
     // backdrop, a button a reader hears without a name.
     for (const bool shift : {false, true}) {
