@@ -1,5 +1,6 @@
 #include "ui/framework/ReaderFocus.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -132,19 +133,45 @@ bool ReaderListens()
     return DuiLib::IsAccSupportEnabled() && FrameworkServices::IsScreenReaderRunning();
 }
 
+// The containers of the most-top pages, the dialogs and the pages, as they are stacked.
+std::array<DuiLib::CContainerUI*, 3> AreaContainers()
+{
+    PageController* pages = PageController::GetInstance();
+    return {pages->GetMostTopContainer(), DialogFactory::GetInstance()->GetDialogContainer(),
+            pages->GetNormalPageContainer()};
+}
+
 // The page, dialog or most-top page that holds control (a child of one of the three
 // containers); null when it lies in none.
 DuiLib::CControlUI* AreaOf(DuiLib::CControlUI* control)
 {
-    PageController* pages = PageController::GetInstance();
-    const DuiLib::CControlUI* containers[] = {pages->GetMostTopContainer(),
-                                              DialogFactory::GetInstance()->GetDialogContainer(),
-                                              pages->GetNormalPageContainer()};
+    const auto containers = AreaContainers();
     for (DuiLib::CControlUI* c = control; c; c = c->GetParent())
         for (const DuiLib::CControlUI* container : containers)
             if (container && c->GetParent() == container)
                 return c;
     return nullptr;
+}
+
+// A page, dialog or most-top page that no longer shows (hidden, closed or gone) starts anew when
+// it shows again: from its first control, not from where the focus was in it before (the home
+// page's Settings tab that led to a sign-out, when the room signs in again). One that is covered
+// (a dialog over the page, a page that lies over it) still shows and keeps its place.
+void ForgetAreasGone()
+{
+    if (g_left.empty())
+        return;
+    const auto containers = AreaContainers();
+    std::erase_if(g_left, [&containers](const Left& left) {
+        for (DuiLib::CContainerUI* container : containers) {
+            if (!container || !container->IsVisible())
+                continue;
+            for (int i = 0; i < container->GetCount(); ++i)
+                if (DuiLib::CControlUI* area = container->GetItemAt(i); area == left.area && area->IsVisible())
+                    return false;
+        }
+        return true;
+    });
 }
 
 // Each control that takes the focus is where the focus was last in its page or dialog.
@@ -222,6 +249,7 @@ DuiLib::CPaintManagerUI* ListeningTopArea(DuiLib::CControlUI*& area)
 
 void KeepOnTop()
 {
+    ForgetAreasGone();
     if (!DuiLib::IsAccSupportEnabled())
         return;
     // A further step of the same change moves the check after it (a timer the loop let go of
