@@ -143,10 +143,10 @@ std::array<DuiLib::CContainerUI*, 3> AreaContainers()
 
 // The page, dialog or most-top page that holds control (a child of one of the three
 // containers); null when it lies in none.
-DuiLib::CControlUI* AreaOf(DuiLib::CControlUI* control)
+const DuiLib::CControlUI* AreaOf(const DuiLib::CControlUI* control)
 {
     const auto containers = AreaContainers();
-    for (DuiLib::CControlUI* c = control; c; c = c->GetParent())
+    for (const DuiLib::CControlUI* c = control; c; c = c->GetParent())
         for (const DuiLib::CControlUI* container : containers)
             if (container && c->GetParent() == container)
                 return c;
@@ -177,7 +177,7 @@ void ForgetAreasGone()
 // Each control that takes the focus is where the focus was last in its page or dialog.
 void RememberTheFocus(DuiLib::CControlUI* focus)
 {
-    DuiLib::CControlUI* held = focus ? AreaOf(focus) : nullptr;
+    const DuiLib::CControlUI* held = focus ? AreaOf(focus) : nullptr;
     if (!held)
         return;
     std::erase_if(g_left, [held, focus](const Left& left) { return left.area == held && left.focus == focus; });
@@ -313,10 +313,19 @@ void FollowFocus(DuiLib::CPaintManagerUI* manager, bool follow)
         return;
     // A window's pages and dialogs are its own: nothing remembered of another's.
     g_left.clear();
-    if (follow)
+    if (follow) {
         manager->AddNotifier(&g_follower);
-    else
+        manager->SetTabStopFilter(&LiesOnTop);
+    } else {
         manager->RemoveNotifier(&g_follower);
+        manager->SetTabStopFilter({});
+    }
+}
+
+bool LiesOnTop(const DuiLib::CControlUI* control)
+{
+    const DuiLib::CControlUI* area = AreaOf(control);
+    return !area || area == TopArea();
 }
 
 void WindowActivated(bool tellFocus)

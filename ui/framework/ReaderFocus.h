@@ -24,8 +24,13 @@ void BeforeKey();
 // A check waits for the screen to settle (the focus goes on by itself, or at the next key).
 [[nodiscard]] bool IsSettling();
 // Follows where the focus goes in the main window's pages and dialogs (follow), or stops; the
-// last place in each is where the focus goes back to when it lies on top again.
+// last place in each is where the focus goes back to when it lies on top again. Meanwhile Tab
+// and Shift+Tab walk only the controls that LiesOnTop.
 void FollowFocus(DuiLib::CPaintManagerUI* manager, bool follow);
+// Whether control lies in what is on top (the most-top page, else the top dialog, else the page
+// shown last), or outside the pages and dialogs: not in a page kept beneath the page shown over
+// it (the settings under the screen order page), which still takes no key.
+[[nodiscard]] bool LiesOnTop(const DuiLib::CControlUI* control);
 // The main window got the keyboard, or a reader came to the bus: while a reader runs, the focus
 // is put on what lies on top when it is not there (KeepOnTop), so that the reader speaks the
 // window and then the control it starts from; tellFocus: a focus already there is told again
