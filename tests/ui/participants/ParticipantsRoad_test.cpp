@@ -26,6 +26,7 @@
 #include "ui/pages/controls/participants/ParticipantsItem.h"
 #include "ui/pages/controls/participants/ParticipantsPanels.h"
 #include "ui/pages/meeting/InMeeting.h"
+#include "win/Window.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -296,6 +297,48 @@ TEST_F(ParticipantsRoad, SendsKeyTonesFromARoomSystemsKeypad)
     RunPumps(4);
     EXPECT_FALSE(dialog->IsVisible());
     EXPECT_TRUE(PanelEnabled());
+}
+
+// A reader opens the more menu by keys and closes it with Escape: the focus is back on More, and
+// the participants stay open.
+TEST_F(ParticipantsRoad, EscapeOnTheMoreMenuGivesAReaderBackMore)
+{
+    struct ReaderGoes {
+        ~ReaderGoes() { DuiLib::SetAccSupportEnabled(false); }
+    } readerGoes;
+    ASSERT_TRUE(JoinMeeting());
+    DuiLib::SetAccSupportEnabled(true);
+    SetScreenReaderRunning(true);
+    InMeetingParticipants* dialog = OpenParticipants();
+    ASSERT_NE(dialog, nullptr);
+    AdvanceMs(300);
+    DuiLib::CPaintManagerUI* pm = Window()->GetPaintManager();
+    const auto focusName = [pm] { return pm->GetFocus() ? Bsx::WideToUtf8(pm->GetFocus()->GetName()) : "nothing"; };
+    // Tab walks from the title to Admit and on to More, as a reader goes.
+    for (int i = 0; i < 12 && focusName() != "InMeeting_Participants_More_Button"; ++i) {
+        TypeKey(VK_TAB);
+        AdvanceMs(300);
+    }
+    ASSERT_EQ(focusName(), "InMeeting_Participants_More_Button");
+    TypeKey(VK_RETURN);
+    AdvanceMs(300);
+    ASSERT_TRUE(dialog->MoreMenu().IsVisible());
+    // The menu's window takes the keyboard from the main window, and gives it back as it closes.
+    const HWND menu = dialog->MoreMenu().Menu().GetWindow();
+    (void)win::SendMessage(Window()->GetHWND(), WM_KILLFOCUS, 0, 0);
+    AdvanceMs(300);
+    (void)win::SendMessage(menu, WM_KEYDOWN, VK_DOWN, 0);
+    AdvanceMs(300);
+    (void)win::SendMessage(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+    Settle();
+    // Escape's release comes to the main window, which has the keyboard again.
+    (void)win::SendMessage(Window()->GetHWND(), WM_SETFOCUS, 0, 0);
+    (void)win::SendMessage(Window()->GetHWND(), WM_KEYUP, VK_ESCAPE, 0);
+    Settle();
+    AdvanceMs(300);
+    EXPECT_FALSE(dialog->MoreMenu().IsVisible());
+    EXPECT_TRUE(dialog->IsVisible());
+    EXPECT_EQ(focusName(), "InMeeting_Participants_More_Button");
 }
 
 TEST_F(ParticipantsRoad, LocksTheMeetingFromTheMoreMenu)
