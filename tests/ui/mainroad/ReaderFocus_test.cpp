@@ -31,12 +31,6 @@ protected:
         DuiLib::SetAccSupportEnabled(false);
     }
 
-    // A reader on the bus: the bridge on, and the screen reader check answers yes.
-    void StartAReader()
-    {
-        DuiLib::SetAccSupportEnabled(true);
-        SetScreenReaderRunning(true);
-    }
     [[nodiscard]] bool ReaderListens() const { return DuiLib::IsAccSupportEnabled() && IsScreenReaderRunning(); }
 
     [[nodiscard]] DuiLib::CControlUI* Focused() const { return Window()->GetPaintManager()->GetFocus(); }

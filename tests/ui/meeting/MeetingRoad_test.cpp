@@ -6,7 +6,6 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
-#include "duilib/UIAccessibility.h"
 #include "msaa/QAcc.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
@@ -100,12 +99,8 @@ TEST_F(MeetingRoad, JoinMuteStopVideoRecordAndLeave)
 // and seemed the answer to another key.
 TEST_F(MeetingRoad, EachMuteAndVideoPressIsSpokenAtOnce)
 {
-    struct ReaderGoes {
-        ~ReaderGoes() { DuiLib::SetAccSupportEnabled(false); }
-    } readerGoes;
     ASSERT_TRUE(JoinMeeting());
-    DuiLib::SetAccSupportEnabled(true);
-    SetScreenReaderRunning(true);
+    StartAReader();
     const struct {
         const wchar_t* button;
         UINT spoken;

@@ -303,12 +303,8 @@ TEST_F(ParticipantsRoad, SendsKeyTonesFromARoomSystemsKeypad)
 // the participants stay open.
 TEST_F(ParticipantsRoad, EscapeOnTheMoreMenuGivesAReaderBackMore)
 {
-    struct ReaderGoes {
-        ~ReaderGoes() { DuiLib::SetAccSupportEnabled(false); }
-    } readerGoes;
     ASSERT_TRUE(JoinMeeting());
-    DuiLib::SetAccSupportEnabled(true);
-    SetScreenReaderRunning(true);
+    StartAReader();
     InMeetingParticipants* dialog = OpenParticipants();
     ASSERT_NE(dialog, nullptr);
     AdvanceMs(300);

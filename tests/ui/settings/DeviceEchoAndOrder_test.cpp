@@ -13,7 +13,6 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
 #include "core/sink/QBTAppEvent.h"
-#include "duilib/UIAccessibility.h"
 #include "msaa/QAcc.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "qbt_sdk/sim/SimRoomService.h"
@@ -312,8 +311,7 @@ TEST_F(ScreenOrderTest, ASecondTapDuringTheDropIsIgnored)
 // those steps spoke the window's name again on its way there and back).
 TEST_F(ScreenOrderTest, TabAndShiftTabGoRoundThePageOnly)
 {
-    DuiLib::SetAccSupportEnabled(true);
-    SetScreenReaderRunning(true);
+    StartAReader();
     Open();
     ASSERT_EQ(CurrentPage(), ScreenSequenceCalibrationPage::kPageType);
     ASSERT_TRUE(PageController::GetInstance()->GetPage(PageType::MainPage)->IsVisible()) << "nothing lies beneath";
@@ -347,7 +345,6 @@ TEST_F(ScreenOrderTest, TabAndShiftTabGoRoundThePageOnly)
     ASSERT_EQ(heard.size(), 12u);
     for (size_t i = 0; i < 5; ++i)
         EXPECT_EQ(heard[6 + i], heard[4 - i]) << i;
-    DuiLib::SetAccSupportEnabled(false);
 }
 
 class TwoScreensOrderTest : public ScreenOrderTest {
