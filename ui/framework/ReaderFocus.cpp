@@ -341,6 +341,13 @@ void WindowActivated(bool tellFocus)
         QAccNotifyFocus(focus->GetAccProxyObject());
 }
 
+void MenuClosed(HWND owner)
+{
+    DuiLib::CControlUI* area = nullptr;
+    if (DuiLib::CPaintManagerUI* manager = ListeningTopArea(area); manager && manager->GetPaintWindow() == owner)
+        WindowActivated(true);
+}
+
 void WindowDialogShown(DuiLib::CPaintManagerUI* dialog, bool shown)
 {
     if (!dialog || !dialog->GetRoot() || !ReaderListens())

@@ -4,6 +4,8 @@
 // without a focus move (a page, a dialog or the most-top page shown or gone), the focus is put
 // on the first control of what now lies on top, so that the reader speaks the new screen.
 
+#include "win/WinTypes.h"
+
 namespace DuiLib {
 class CControlUI;
 class CPaintManagerUI;
@@ -40,6 +42,10 @@ void WindowActivated(bool tellFocus);
 // while a reader runs, readers hear it take the keyboard and the control its focus is on (its
 // first control when none), and hear it let the keyboard go.
 void WindowDialogShown(DuiLib::CPaintManagerUI* dialog, bool shown);
+// A pop-up menu opened over a window (owner) closed: while a reader runs, the focus of the main
+// window, when it is the owner, is told again, since the reader was in the menu (the window
+// kept the keyboard all along, and its focus never moved).
+void MenuClosed(HWND owner);
 // Characters typed on a keyboard went into line (a number the page shows as it is dialled):
 // while a reader runs, the focus goes to the line, so that the reader speaks it as it changes.
 void FollowTyping(DuiLib::CControlUI* line);

@@ -13,6 +13,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
 #include "keyboard/OnScreenKeyboard.h"
+#include "msaa/QAcc.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
 #include "services/store/participants/QBTParticipantsUtil.h"
@@ -26,7 +27,6 @@
 #include "ui/pages/controls/participants/ParticipantsItem.h"
 #include "ui/pages/controls/participants/ParticipantsPanels.h"
 #include "ui/pages/meeting/InMeeting.h"
-#include "win/Window.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -299,8 +299,9 @@ TEST_F(ParticipantsRoad, SendsKeyTonesFromARoomSystemsKeypad)
     EXPECT_TRUE(PanelEnabled());
 }
 
-// A reader opens the more menu by keys and closes it with Escape: the focus is back on More, and
-// the participants stay open.
+// A reader opens the more menu by keys and closes it with Escape: the focus is back on More and
+// is told again (the reader was in the menu), and the participants stay open. The keys go to the
+// main window, which keeps the keyboard and hands them to the menu while it shows.
 TEST_F(ParticipantsRoad, EscapeOnTheMoreMenuGivesAReaderBackMore)
 {
     ASSERT_TRUE(JoinMeeting());
@@ -310,31 +311,29 @@ TEST_F(ParticipantsRoad, EscapeOnTheMoreMenuGivesAReaderBackMore)
     AdvanceMs(300);
     DuiLib::CPaintManagerUI* pm = Window()->GetPaintManager();
     const auto focusName = [pm] { return pm->GetFocus() ? Bsx::WideToUtf8(pm->GetFocus()->GetName()) : "nothing"; };
-    // Tab walks from the title to Admit and on to More, as a reader goes.
+    // Tab walks from the title past Admit to More, as a reader goes.
     for (int i = 0; i < 12 && focusName() != "InMeeting_Participants_More_Button"; ++i) {
         TypeKey(VK_TAB);
         AdvanceMs(300);
     }
     ASSERT_EQ(focusName(), "InMeeting_Participants_More_Button");
+    DuiLib::CControlUI* more = pm->GetFocus();
     TypeKey(VK_RETURN);
     AdvanceMs(300);
     ASSERT_TRUE(dialog->MoreMenu().IsVisible());
-    // The menu's window takes the keyboard from the main window, and gives it back as it closes.
-    const HWND menu = dialog->MoreMenu().Menu().GetWindow();
-    (void)win::SendMessage(Window()->GetHWND(), WM_KILLFOCUS, 0, 0);
+    TypeKey(VK_DOWN);
     AdvanceMs(300);
-    (void)win::SendMessage(menu, WM_KEYDOWN, VK_DOWN, 0);
-    AdvanceMs(300);
-    (void)win::SendMessage(menu, WM_KEYDOWN, VK_ESCAPE, 0);
-    Settle();
-    // Escape's release comes to the main window, which has the keyboard again.
-    (void)win::SendMessage(Window()->GetHWND(), WM_SETFOCUS, 0, 0);
-    (void)win::SendMessage(Window()->GetHWND(), WM_KEYUP, VK_ESCAPE, 0);
-    Settle();
+    QAccClearLastEvents();
+    TypeKey(VK_ESCAPE);
     AdvanceMs(300);
     EXPECT_FALSE(dialog->MoreMenu().IsVisible());
     EXPECT_TRUE(dialog->IsVisible());
     EXPECT_EQ(focusName(), "InMeeting_Participants_More_Button");
+    std::wstring told;
+    for (const QAccEvent& e : QAccGetLastEvents())
+        if (e.kind == QAccEvent::Kind::Focus)
+            told = e.name;
+    EXPECT_EQ(told, more->GetAccProxyObject()->GetAccName()) << "the reader, left in the closed menu, hears nothing";
 }
 
 TEST_F(ParticipantsRoad, LocksTheMeetingFromTheMoreMenu)
