@@ -46,6 +46,7 @@ public:
         std::function<void(const Bsx::CStringT& text, bool flag1, bool flag2, int seconds)> showConnectingDialog;
         std::function<void(int seconds, bool flag, const Bsx::CStringT& text)> showNormalTipDialog;
         std::function<void()> showFeedbackDialog;
+        // Speaks the state the user just changed (the microphone, the video) at once.
         std::function<void(const Bsx::CStringT& text)> announce;
         std::function<void()> refreshMonitors;
         std::function<void()> phoneNumberInit;

@@ -549,7 +549,7 @@ QBTController::Hooks QBTStartup::FrameworkControllerHooks(QBTController::Hooks h
         DialogFactory::GetInstance()->ShowNormalTipDialog(seconds, flag, text);
     };
     hooks.showFeedbackDialog = [] { DialogFactory::GetInstance()->ShowFeedbackDialog(); };
-    hooks.announce = [](const Bsx::CStringT& text) { CKWAccNotifyCenter::GetInstance()->Notify(text); };
+    hooks.announce = [](const Bsx::CStringT& text) { CKWAccNotifyCenter::GetInstance()->NotifyNow(text); };
     hooks.showDialog = [](DialogType type, bool closeCurrent, bool rememberPrevious, bool force,
                           const Bsx::CStringT& text) {
         DialogFactory::GetInstance()->ShowDialog(

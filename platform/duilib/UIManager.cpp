@@ -770,13 +770,13 @@ CListUI* ListOfRow(CControlUI* control)
 void CPaintManagerUI::CollectTabStops(CControlUI* control, std::vector<CControlUI*>& out) const
 {
     control->FindControl(
-        [&out, focus = m_pFocus](CControlUI* c) {
+        [&out, focus = m_pFocus, this](CControlUI* c) {
             // The focused control counts where it lies, a tab stop or not (a line a reader was
             // sent to): Tab goes on from there. A list is one stop for its rows, which the arrows
             // walk: a list of many messages is passed by one Tab.
             if (c->IsEnabled() && c->IsKeyboardEnabled() &&
                 (c->IsTabStop() || (c->GetControlFlags() & UIFLAG_TABSTOP) || c == focus) && !IsEmptyList(c) &&
-                !ListOfRow(c))
+                !ListOfRow(c) && (!m_tabStopFilter || m_tabStopFilter(c)))
                 out.push_back(c);
             return false;
         },

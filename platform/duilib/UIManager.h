@@ -117,6 +117,9 @@ public:
     void SetFocus(CControlUI* control);
     // Moves the focus to the next (or previous) tab stop; false when there is none.
     bool SetNextTabControl(bool forward = true);
+    // Which controls Tab may land on at all (what lies on top, not a page kept beneath it); every
+    // tab stop when none is set.
+    void SetTabStopFilter(std::function<bool(const CControlUI*)> filter) { m_tabStopFilter = std::move(filter); }
     // The control a pointer went down on (pointer id; the mouse is kMousePointerId).
     [[nodiscard]] CControlUI* GetCapture(UINT pointerId = kMousePointerId) const;
     void SetCapture(CControlUI* control, UINT pointerId = kMousePointerId);
@@ -230,6 +233,7 @@ private:
     WPARAM m_keyDown = 0;
     const CControlUI* m_keyDownOn = nullptr;
     bool m_bWindowActive = false;
+    std::function<bool(const CControlUI*)> m_tabStopFilter;
     CControlUI* m_pEventHover = nullptr;
     std::map<UINT, CControlUI*> m_captures;
     POINT m_ptLastMouse{0, 0};

@@ -7,6 +7,7 @@
 #include "bsx/Logging.h"
 #include "duilib/UIAccNotify.h"
 #include "ui/framework/DrawMenu.h"
+#include "ui/framework/ReaderFocus.h"
 #include "win/MessageLoop.h"
 #include "win/Timers.h"
 #include "win/TopLevelWindow.h"
@@ -274,10 +275,14 @@ void CDrawMenu::CloseMenu()
     m_openSubMenu = nullptr;
     DetachHooks();
     // Only a menu that was shown announces its end (InitMenu makes the window hidden).
-    if (IsWindowVisible())
+    const bool shown = IsWindowVisible();
+    if (shown)
         DuiLib::AccNotifyEvent(DuiLib::EVENT_SYSTEM_MENUPOPUPEND, hwnd, DuiLib::OBJID_CLIENT, 0);
     DestroyWindow();
     m_closing = false;
+    // A reader was in the menu: it hears where it is back in the window the menu was over.
+    if (shown && !m_parentMenu)
+        ReaderFocus::MenuClosed(m_trackOwner);
 }
 
 CDrawMenu* CDrawMenu::TopOfChain()

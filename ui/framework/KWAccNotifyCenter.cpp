@@ -99,15 +99,33 @@ bool CKWAccNotifyCenter::EnsureWindow()
     return true;
 }
 
-void CKWAccNotifyCenter::Notify(Bsx::CStringT text)
+bool CKWAccNotifyCenter::CanSpeak(const Bsx::CStringT& text)
 {
     if (FrameworkServices::IsScreenReaderRunning())
         (void)EnsureWindow();
-    if (!m_window || !win::IsWindow(m_window->GetHWND()) || text.empty())
+    return m_window && win::IsWindow(m_window->GetHWND()) && !text.empty();
+}
+
+void CKWAccNotifyCenter::SpeakAndPace(const Bsx::CStringT& text)
+{
+    (void)m_window->AnnounceAlert(text);
+    if (m_timer)
+        KillTimer(m_timer);
+    m_timer = SetTimer(0, kPacingMs);
+}
+
+void CKWAccNotifyCenter::NotifyNow(Bsx::CStringT text)
+{
+    if (CanSpeak(text))
+        SpeakAndPace(text);
+}
+
+void CKWAccNotifyCenter::Notify(Bsx::CStringT text)
+{
+    if (!CanSpeak(text))
         return;
     if (!m_timer) {
-        (void)m_window->AnnounceAlert(text);
-        m_timer = SetTimer(0, kPacingMs);
+        SpeakAndPace(text);
         return;
     }
     m_queue.push_back(std::move(text));
@@ -126,6 +144,5 @@ void CKWAccNotifyCenter::OnTimer(uintptr_t id)
     const Bsx::CStringT text = m_queue.front();
     m_queue.pop_front();
     if (m_window)
-        (void)m_window->AnnounceAlert(text);
-    m_timer = SetTimer(0, kPacingMs);
+        SpeakAndPace(text);
 }

@@ -4,6 +4,8 @@
 // after the mute button, a new chat message): the text goes into the alert label of a hidden
 // window and the alert event is raised for it. At most one announcement every 5 seconds; at most
 // three wait, and a burst loses its oldest waiting texts rather than queueing minutes of speech.
+// What the user just changed goes at once (NotifyNow): spoken keys later, it would be taken for
+// the answer to another key.
 
 #include <deque>
 #include <memory>
@@ -52,6 +54,9 @@ public:
     ~CKWAccNotifyCenter() override;
 
     void Notify(Bsx::CStringT text);
+    // A state the user just changed by a key or a touch (the microphone, the video): spoken at
+    // once, not after the texts that wait, which keep their pace from it.
+    void NotifyNow(Bsx::CStringT text);
 
     [[nodiscard]] CAccNotifyWnd* GetWindow() const { return m_window.get(); }
     [[nodiscard]] size_t GetWaitingCount() const { return m_queue.size(); }
@@ -64,6 +69,10 @@ protected:
 private:
     CKWAccNotifyCenter();
     bool EnsureWindow();
+    // Whether a text can be spoken (the window made first while a reader runs).
+    bool CanSpeak(const Bsx::CStringT& text);
+    // Speaks the text now; the next waiting text comes a pace after it.
+    void SpeakAndPace(const Bsx::CStringT& text);
 
     std::unique_ptr<CAccNotifyWnd> m_window;
     std::deque<Bsx::CStringT> m_queue;

@@ -1,5 +1,6 @@
 #include "ui/framework/ReaderFocus.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -132,25 +133,51 @@ bool ReaderListens()
     return DuiLib::IsAccSupportEnabled() && FrameworkServices::IsScreenReaderRunning();
 }
 
-// The page, dialog or most-top page that holds control (a child of one of the three
-// containers); null when it lies in none.
-DuiLib::CControlUI* AreaOf(DuiLib::CControlUI* control)
+// The containers of the most-top pages, the dialogs and the pages, as they are stacked.
+std::array<DuiLib::CContainerUI*, 3> AreaContainers()
 {
     PageController* pages = PageController::GetInstance();
-    const DuiLib::CControlUI* containers[] = {pages->GetMostTopContainer(),
-                                              DialogFactory::GetInstance()->GetDialogContainer(),
-                                              pages->GetNormalPageContainer()};
-    for (DuiLib::CControlUI* c = control; c; c = c->GetParent())
+    return {pages->GetMostTopContainer(), DialogFactory::GetInstance()->GetDialogContainer(),
+            pages->GetNormalPageContainer()};
+}
+
+// The page, dialog or most-top page that holds control (a child of one of the three
+// containers); null when it lies in none.
+const DuiLib::CControlUI* AreaOf(const DuiLib::CControlUI* control)
+{
+    const auto containers = AreaContainers();
+    for (const DuiLib::CControlUI* c = control; c; c = c->GetParent())
         for (const DuiLib::CControlUI* container : containers)
             if (container && c->GetParent() == container)
                 return c;
     return nullptr;
 }
 
+// A page, dialog or most-top page that no longer shows (hidden, closed or gone) starts anew when
+// it shows again: from its first control, not from where the focus was in it before (the home
+// page's Settings tab that led to a sign-out, when the room signs in again). One that is covered
+// (a dialog over the page, a page that lies over it) still shows and keeps its place.
+void ForgetAreasGone()
+{
+    if (g_left.empty())
+        return;
+    const auto containers = AreaContainers();
+    std::erase_if(g_left, [&containers](const Left& left) {
+        for (DuiLib::CContainerUI* container : containers) {
+            if (!container || !container->IsVisible())
+                continue;
+            for (int i = 0; i < container->GetCount(); ++i)
+                if (DuiLib::CControlUI* area = container->GetItemAt(i); area == left.area && area->IsVisible())
+                    return false;
+        }
+        return true;
+    });
+}
+
 // Each control that takes the focus is where the focus was last in its page or dialog.
 void RememberTheFocus(DuiLib::CControlUI* focus)
 {
-    DuiLib::CControlUI* held = focus ? AreaOf(focus) : nullptr;
+    const DuiLib::CControlUI* held = focus ? AreaOf(focus) : nullptr;
     if (!held)
         return;
     std::erase_if(g_left, [held, focus](const Left& left) { return left.area == held && left.focus == focus; });
@@ -222,6 +249,7 @@ DuiLib::CPaintManagerUI* ListeningTopArea(DuiLib::CControlUI*& area)
 
 void KeepOnTop()
 {
+    ForgetAreasGone();
     if (!DuiLib::IsAccSupportEnabled())
         return;
     // A further step of the same change moves the check after it (a timer the loop let go of
@@ -285,10 +313,19 @@ void FollowFocus(DuiLib::CPaintManagerUI* manager, bool follow)
         return;
     // A window's pages and dialogs are its own: nothing remembered of another's.
     g_left.clear();
-    if (follow)
+    if (follow) {
         manager->AddNotifier(&g_follower);
-    else
+        manager->SetTabStopFilter(&LiesOnTop);
+    } else {
         manager->RemoveNotifier(&g_follower);
+        manager->SetTabStopFilter({});
+    }
+}
+
+bool LiesOnTop(const DuiLib::CControlUI* control)
+{
+    const DuiLib::CControlUI* area = AreaOf(control);
+    return !area || area == TopArea();
 }
 
 void WindowActivated(bool tellFocus)
@@ -302,6 +339,13 @@ void WindowActivated(bool tellFocus)
         KeepOnTop();
     else if (tellFocus)
         QAccNotifyFocus(focus->GetAccProxyObject());
+}
+
+void MenuClosed(HWND owner)
+{
+    DuiLib::CControlUI* area = nullptr;
+    if (DuiLib::CPaintManagerUI* manager = ListeningTopArea(area); manager && manager->GetPaintWindow() == owner)
+        WindowActivated(true);
 }
 
 void WindowDialogShown(DuiLib::CPaintManagerUI* dialog, bool shown)

@@ -4,6 +4,8 @@
 // without a focus move (a page, a dialog or the most-top page shown or gone), the focus is put
 // on the first control of what now lies on top, so that the reader speaks the new screen.
 
+#include "win/WinTypes.h"
+
 namespace DuiLib {
 class CControlUI;
 class CPaintManagerUI;
@@ -24,8 +26,13 @@ void BeforeKey();
 // A check waits for the screen to settle (the focus goes on by itself, or at the next key).
 [[nodiscard]] bool IsSettling();
 // Follows where the focus goes in the main window's pages and dialogs (follow), or stops; the
-// last place in each is where the focus goes back to when it lies on top again.
+// last place in each is where the focus goes back to when it lies on top again. Meanwhile Tab
+// and Shift+Tab walk only the controls that LiesOnTop.
 void FollowFocus(DuiLib::CPaintManagerUI* manager, bool follow);
+// Whether control lies in what is on top (the most-top page, else the top dialog, else the page
+// shown last), or outside the pages and dialogs: not in a page kept beneath the page shown over
+// it (the settings under the screen order page), which still takes no key.
+[[nodiscard]] bool LiesOnTop(const DuiLib::CControlUI* control);
 // The main window got the keyboard, or a reader came to the bus: while a reader runs, the focus
 // is put on what lies on top when it is not there (KeepOnTop), so that the reader speaks the
 // window and then the control it starts from; tellFocus: a focus already there is told again
@@ -35,6 +42,10 @@ void WindowActivated(bool tellFocus);
 // while a reader runs, readers hear it take the keyboard and the control its focus is on (its
 // first control when none), and hear it let the keyboard go.
 void WindowDialogShown(DuiLib::CPaintManagerUI* dialog, bool shown);
+// A pop-up menu opened over a window (owner) closed: while a reader runs, the focus of the main
+// window, when it is the owner, is told again, since the reader was in the menu (the window
+// kept the keyboard all along, and its focus never moved).
+void MenuClosed(HWND owner);
 // Characters typed on a keyboard went into line (a number the page shows as it is dialled):
 // while a reader runs, the focus goes to the line, so that the reader speaks it as it changes.
 void FollowTyping(DuiLib::CControlUI* line);

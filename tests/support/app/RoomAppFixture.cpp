@@ -16,6 +16,7 @@
 #include "core/QBTStateMachine.h"
 #include "core/sink/QBTAppEvent.h"
 #include "core/startup/QBTStartup.h"
+#include "duilib/UIAccessibility.h"
 #include "qbt_sdk/qbt_sdk.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
@@ -160,6 +161,15 @@ void RoomAppTest::TearDown()
     StopProgram();
     m_home.reset();
     clock.reset();
+    if (m_readerStarted)
+        DuiLib::SetAccSupportEnabled(false);
+}
+
+void RoomAppTest::StartAReader()
+{
+    DuiLib::SetAccSupportEnabled(true);
+    m_screenReader = true;
+    m_readerStarted = true;
 }
 
 void RoomAppTest::RestartProgram()

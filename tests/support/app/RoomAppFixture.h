@@ -67,6 +67,9 @@ protected:
     // the program.
     void SetScreenReaderRunning(bool running) { m_screenReader = running; }
     [[nodiscard]] bool IsScreenReaderRunning() const { return m_screenReader; }
+    // A screen reader on the accessibility bus, until the test ends: the bridge on and the reader
+    // counted as running.
+    void StartAReader();
 
     // ----- The simulated room's test account
     // Signs the account in with its e-mail and password, then the boardroom with the refresh
@@ -147,6 +150,7 @@ private:
     MainWindow* m_window = nullptr;
     UINT m_nextPointerId = 1;
     bool m_screenReader = false;
+    bool m_readerStarted = false;
 };
 
 // A scenario's JSON text with its scheduled callers taken out ("callers": []), for tests whose

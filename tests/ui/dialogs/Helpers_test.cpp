@@ -202,6 +202,19 @@ TEST_F(HelpersTest, FiveAnnouncementsOneNowAndTheLastThreeFiveSecondsApart)
     m_clock->AdvanceMs(5000);
     EXPECT_EQ(window->GetAlertCount(), 4);
     EXPECT_EQ(window->GetAlertLabel()->GetAccProxyObject()->GetLabelProxyType(), 1);
+
+    // A state the user just changed goes at once, before a text that waits, which comes a pace
+    // after it.
+    center->Notify(L"six");
+    center->Notify(L"seven");
+    m_clock->AdvanceMs(2000);
+    center->NotifyNow(L"muted");
+    EXPECT_EQ(TextOf(window->GetAlertLabel()), L"muted");
+    m_clock->AdvanceMs(4900);
+    EXPECT_EQ(TextOf(window->GetAlertLabel()), L"muted");
+    m_clock->AdvanceMs(100);
+    EXPECT_EQ(TextOf(window->GetAlertLabel()), L"seven");
+    EXPECT_EQ(window->GetAlertCount(), 7);
     center->ResetForTesting();
 }
 

@@ -23,18 +23,14 @@ namespace {
 
 class ReaderFocusTest : public MainRoadTest {
 protected:
+    // A second code of letters (a code pairs once), to pair again after a sign-out.
+    ReaderFocusTest() { scenarioJson = DefaultScenarioWith(R"("code": "246810")", R"("code": "BOARDS")"); }
     void TearDown() override
     {
         MainRoadTest::TearDown();
         DuiLib::SetAccSupportEnabled(false);
     }
 
-    // A reader on the bus: the bridge on, and the screen reader check answers yes.
-    void StartAReader()
-    {
-        DuiLib::SetAccSupportEnabled(true);
-        SetScreenReaderRunning(true);
-    }
     [[nodiscard]] bool ReaderListens() const { return DuiLib::IsAccSupportEnabled() && IsScreenReaderRunning(); }
 
     [[nodiscard]] DuiLib::CControlUI* Focused() const { return Window()->GetPaintManager()->GetFocus(); }
@@ -380,19 +376,24 @@ TEST_F(ReaderFocusTest, TheFocusIsNeverLeftNowhere)
 }
 
 // Signing in by e-mail by keys: the page's title first, Tab to the address, Tab past its Clear to
-// the password, Enter signs in; the focus never jumps off the box being typed into.
+// the password, Enter signs in; the focus never jumps off the box being typed into. The room is
+// then chosen by keys, and the home page that follows starts from its current tab, not from the
+// Settings tab that led to the sign-out before; the same after pairing by code.
 TEST_F(ReaderFocusTest, AReaderSignsInByEMailByKeys)
 {
     StartAReader();
     RunPumps(20);
-    ASSERT_EQ(CurrentPage(), PageType::PairingCode);
-    DuiLib::CControlUI* signIn = Find(L"ParingCode_SignIn_Button");
-    ASSERT_NE(signIn, nullptr);
-    Window()->GetPaintManager()->SetFocus(signIn);
-    TypeKey(VK_RETURN);
-    AdvanceMs(300);
     const auto focusName = [this] {
         return Focused() ? Bsx::WideToUtf8(Focused()->GetName()) : std::string("nothing");
+    };
+    const auto press = [&](const wchar_t* name) {
+        DuiLib::CControlUI* control = Find(name);
+        if (!control)
+            return false;
+        Window()->GetPaintManager()->SetFocus(control);
+        TypeKey(VK_RETURN);
+        AdvanceMs(300);
+        return true;
     };
     const auto tabTo = [&](const wchar_t* name) {
         for (int i = 0; i < 6 && (!Focused() || Focused()->GetName() != name); ++i) {
@@ -401,6 +402,34 @@ TEST_F(ReaderFocusTest, AReaderSignsInByEMailByKeys)
         }
         return Focused() && Focused()->GetName() == name;
     };
+    // The home page's tabs and the settings' Sign Out, by keys: the Settings tab is where the
+    // focus was last on the home page.
+    const auto signOutBySettings = [&] {
+        ASSERT_TRUE(press(L"MainPage_Settings_Button"));
+        ASSERT_TRUE(press(L"SettingsRoomInfo_SignOut_Button"));
+        RunPumps(20);
+        AdvanceMs(300);
+        ASSERT_EQ(CurrentPage(), PageType::PairingCode);
+    };
+    const auto expectTheCurrentTab = [&](const char* when) {
+        ASSERT_NO_FATAL_FAILURE(ExpectTheFocusOnTheHomePage(when));
+        EXPECT_EQ(Focused()->GetAccProxyObject()->GetAccRole(), kQAccRolePageTab) << when << ": " << focusName();
+        EXPECT_TRUE(Focused()->GetAccProxyObject()->GetAccState() & kQAccStateSelected)
+            << when << ": the focus is on " << focusName() << ", not the tab of the page that shows";
+    };
+    ASSERT_EQ(CurrentPage(), PageType::PairingCode);
+    // Paired, signed out from the settings, paired again (a code pairs once).
+    for (int round = 0; round < 2; ++round) {
+        TypeText(round == 0 ? L"kqzprm" : L"boards");
+        RunPumps(60);
+        AdvanceMs(300);
+        ASSERT_EQ(CurrentPage(), PageType::MainPage);
+        if (round == 1) {
+            ASSERT_NO_FATAL_FAILURE(expectTheCurrentTab("after pairing by code again"));
+        }
+        ASSERT_NO_FATAL_FAILURE(signOutBySettings());
+    }
+    ASSERT_TRUE(press(L"ParingCode_SignIn_Button"));
     ASSERT_TRUE(tabTo(L"Login_UserName_Edit")) << focusName();
     TypeText(L"room-admin@example.invalid");
     AdvanceMs(300);
@@ -420,7 +449,16 @@ TEST_F(ReaderFocusTest, AReaderSignsInByEMailByKeys)
     TypeKey(VK_RETURN);
     RunPumps(60);
     AdvanceMs(300);
-    EXPECT_NE(CurrentPage(), PageType::LoginWithEmail) << "still on the sign-in page; the focus is on " << focusName();
+    ASSERT_EQ(CurrentPage(), PageType::SelectRoom) << "the focus is on " << focusName();
+    // Tab to the list of rooms, Down to the first, Enter chooses it.
+    ASSERT_TRUE(tabTo(L"SelectRoom_Zerad_List")) << focusName();
+    TypeKey(VK_DOWN);
+    AdvanceMs(300);
+    TypeKey(VK_RETURN);
+    RunPumps(80);
+    AdvanceMs(300);
+    ASSERT_EQ(CurrentPage(), PageType::MainPage) << "the focus is on " << focusName();
+    ASSERT_NO_FATAL_FAILURE(expectTheCurrentTab("after signing in by e-mail"));
 }
 
 TEST_F(ReaderFocusTest, WithoutAReaderTheFocusIsLeftAlone)

@@ -6,6 +6,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
+#include "msaa/QAcc.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
 #include "strings/StringIds.h"
@@ -91,6 +92,39 @@ TEST_F(MeetingRoad, JoinMuteStopVideoRecordAndLeave)
     EXPECT_NE(CurrentPage(), InMeeting::kPageType);
     EXPECT_EQ(DialogFactory::GetInstance()->GetDialog(DialogType::Connecting), nullptr);
     EXPECT_EQ(Room().MeetingEnds(), std::vector<int32_t>{0}) << "the room only left";
+}
+
+// With a screen reader, each press of Mute and of Video is spoken as it is pressed, also when
+// the last announcement was less than the announcer's pace ago: spoken later, it came keys late
+// and seemed the answer to another key.
+TEST_F(MeetingRoad, EachMuteAndVideoPressIsSpokenAtOnce)
+{
+    ASSERT_TRUE(JoinMeeting());
+    StartAReader();
+    const struct {
+        const wchar_t* button;
+        UINT spoken;
+    } presses[] = {{L"InMeeting_MuteUnmuteMicrophone_Button", str::kMicrophoneMuted},
+                   {L"InMeeting_MuteUnmuteMicrophone_Button", str::kMicrophoneUnmuted},
+                   {L"InMeeting_StartStopVideo_Button", str::kVideoStopped},
+                   {L"InMeeting_StartStopVideo_Button", str::kVideoStarted}};
+    for (const auto& press : presses) {
+        SCOPED_TRACE(Bsx::WideToUtf8(LoadStringFromRes(press.spoken)));
+        DuiLib::CControlUI* button = Find(press.button);
+        ASSERT_NE(button, nullptr);
+        Window()->GetPaintManager()->SetFocus(button);
+        QAccClearLastEvents();
+        TypeKey(VK_RETURN);
+        std::vector<std::wstring> alerts;
+        for (const QAccEvent& e : QAccGetLastEvents())
+            if (e.kind == QAccEvent::Kind::Alert)
+                alerts.push_back(e.name);
+        EXPECT_EQ(alerts, std::vector<std::wstring>{LoadStringFromRes(press.spoken)}) << "not spoken as pressed";
+        // The room's answer comes, well inside the announcer's pace.
+        RunPumps(4);
+    }
+    EXPECT_EQ(Store()->meetingVideoStatus[2] != 0, true);
+    EXPECT_FALSE(Store()->meetingAudioStatus.muted);
 }
 
 // Recording by touch, more than once: the button follows the room's state each time, and a

@@ -13,6 +13,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
 #include "keyboard/OnScreenKeyboard.h"
+#include "msaa/QAcc.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
 #include "services/store/participants/QBTParticipantsUtil.h"
@@ -296,6 +297,43 @@ TEST_F(ParticipantsRoad, SendsKeyTonesFromARoomSystemsKeypad)
     RunPumps(4);
     EXPECT_FALSE(dialog->IsVisible());
     EXPECT_TRUE(PanelEnabled());
+}
+
+// A reader opens the more menu by keys and closes it with Escape: the focus is back on More and
+// is told again (the reader was in the menu), and the participants stay open. The keys go to the
+// main window, which keeps the keyboard and hands them to the menu while it shows.
+TEST_F(ParticipantsRoad, EscapeOnTheMoreMenuGivesAReaderBackMore)
+{
+    ASSERT_TRUE(JoinMeeting());
+    StartAReader();
+    InMeetingParticipants* dialog = OpenParticipants();
+    ASSERT_NE(dialog, nullptr);
+    AdvanceMs(300);
+    DuiLib::CPaintManagerUI* pm = Window()->GetPaintManager();
+    const auto focusName = [pm] { return pm->GetFocus() ? Bsx::WideToUtf8(pm->GetFocus()->GetName()) : "nothing"; };
+    // Tab walks from the title past Admit to More, as a reader goes.
+    for (int i = 0; i < 12 && focusName() != "InMeeting_Participants_More_Button"; ++i) {
+        TypeKey(VK_TAB);
+        AdvanceMs(300);
+    }
+    ASSERT_EQ(focusName(), "InMeeting_Participants_More_Button");
+    DuiLib::CControlUI* more = pm->GetFocus();
+    TypeKey(VK_RETURN);
+    AdvanceMs(300);
+    ASSERT_TRUE(dialog->MoreMenu().IsVisible());
+    TypeKey(VK_DOWN);
+    AdvanceMs(300);
+    QAccClearLastEvents();
+    TypeKey(VK_ESCAPE);
+    AdvanceMs(300);
+    EXPECT_FALSE(dialog->MoreMenu().IsVisible());
+    EXPECT_TRUE(dialog->IsVisible());
+    EXPECT_EQ(focusName(), "InMeeting_Participants_More_Button");
+    std::wstring told;
+    for (const QAccEvent& e : QAccGetLastEvents())
+        if (e.kind == QAccEvent::Kind::Focus)
+            told = e.name;
+    EXPECT_EQ(told, more->GetAccProxyObject()->GetAccName()) << "the reader, left in the closed menu, hears nothing";
 }
 
 TEST_F(ParticipantsRoad, LocksTheMeetingFromTheMoreMenu)

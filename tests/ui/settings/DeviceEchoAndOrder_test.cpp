@@ -13,6 +13,7 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
 #include "core/sink/QBTAppEvent.h"
+#include "msaa/QAcc.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
@@ -303,6 +304,47 @@ TEST_F(ScreenOrderTest, ASecondTapDuringTheDropIsIgnored)
     EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
                             [](const std::string& c) { return c.rfind("SetScreenOrder(1", 0) == 0; }),
               1);
+}
+
+// The page lies over the home page and its settings, which stay beneath it: a reader hears only
+// its own controls as Tab and Shift+Tab go round, never a control of the pages beneath (each of
+// those steps spoke the window's name again on its way there and back).
+TEST_F(ScreenOrderTest, TabAndShiftTabGoRoundThePageOnly)
+{
+    StartAReader();
+    Open();
+    ASSERT_EQ(CurrentPage(), ScreenSequenceCalibrationPage::kPageType);
+    ASSERT_TRUE(PageController::GetInstance()->GetPage(PageType::MainPage)->IsVisible()) << "nothing lies beneath";
+    const auto inPage = [this](const DuiLib::CControlUI* control) {
+        for (const DuiLib::CControlUI* c = control; c; c = c->GetParent())
+            if (c == Page())
+                return true;
+        return false;
+    };
+    std::vector<std::wstring> heard;
+    for (bool back : {false, false, false, false, false, false, true, true, true, true, true, true}) {
+        QAccClearLastEvents();
+        TypeKey(VK_TAB, back);
+        AdvanceMs(300);
+        DuiLib::CControlUI* focus = Window()->GetPaintManager()->GetFocus();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(inPage(focus)) << (back ? "Shift+Tab" : "Tab") << " went to " << Bsx::WideToUtf8(focus->GetName());
+        // One move told, to where the focus is (not through a control beneath and back).
+        std::vector<std::wstring> told;
+        std::string toldText;
+        for (const QAccEvent& e : QAccGetLastEvents())
+            if (e.kind == QAccEvent::Kind::Focus) {
+                told.push_back(e.name);
+                toldText += " \"" + Bsx::WideToUtf8(e.name) + "\"";
+            }
+        EXPECT_EQ(told, std::vector<std::wstring>{focus->GetAccProxyObject()->GetAccName()})
+            << (back ? "Shift+Tab" : "Tab") << " told" << toldText;
+        heard.push_back(told.empty() ? std::wstring() : told.back());
+    }
+    // Round and back: what was heard going forward is heard again in the reverse order.
+    ASSERT_EQ(heard.size(), 12u);
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(heard[6 + i], heard[4 - i]) << i;
 }
 
 class TwoScreensOrderTest : public ScreenOrderTest {
