@@ -259,6 +259,14 @@ void CAccProxyObject::SetAccSelected(bool selected)
     QAccNotifyStateChanged(this, kQAccStateSelected, selected);
 }
 
+void CAccProxyObject::SetAccChecked(bool checked)
+{
+    if (m_checked == checked)
+        return;
+    m_checked = checked;
+    QAccNotifyStateChanged(this, kQAccStateChecked, checked);
+}
+
 void CAccProxyObject::SetDisplayName(const wchar_t* name)
 {
     const std::wstring before = GetDisplayName();
@@ -362,6 +370,8 @@ uint32_t CAccProxyObject::GetAccState()
     if (m_pControl->IsFocused())
         state |= kQAccStateFocused;
     if (auto* option = static_cast<COptionUI*>(m_pControl->GetInterface(L"Option")); option && option->IsSelected())
+        state |= kQAccStateChecked;
+    if (m_checked)
         state |= kQAccStateChecked;
     if (auto* item = static_cast<IListItemUI*>(m_pControl->GetInterface(L"ListItem")); item && item->IsSelected())
         state |= kQAccStateSelected;

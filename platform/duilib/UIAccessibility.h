@@ -58,6 +58,9 @@ public:
     // Readers are told when it changes.
     void SetAccSelected(bool selected);
     [[nodiscard]] bool IsAccSelected() const { return m_selected; }
+    // A toggle that is no option (a button its page flips, set the role ToggleButton): whether it
+    // is pressed now. Readers are told when it changes.
+    void SetAccChecked(bool checked);
     // Label proxies: 1 "alert_info", 2 "text_info", 0 plain.
     void SetLabelProxyType(int type) { m_nLabelType = type; }
     [[nodiscard]] int GetLabelProxyType() const { return m_nLabelType; }
@@ -116,6 +119,7 @@ private:
     AccRole m_role = AccRole::Client;
     bool m_hasRole = false;
     bool m_selected = false;
+    bool m_checked = false;
     std::wstring m_toldText; // an entry's text as readers were last told it
 };
 
