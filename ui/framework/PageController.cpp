@@ -314,6 +314,9 @@ void PageController::SwitchPage(bool show, Bsx::CStringT parameter, PageType typ
         if (stacking.liesOver != PageBeneath::None) {
             below = stacking.liesOver == PageBeneath::TopPage ? TopVisiblePage() : FirstVisiblePage();
             SetControlEnabled(below, true);
+            // The page beneath gets the focus back where it was before this one came.
+            if (!show)
+                ReaderFocus::PageUncovered(below);
         }
     }
 

@@ -1,7 +1,10 @@
 #include "ui/framework/ReaderFocus.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "duilib/UIlib.h"
@@ -37,6 +40,15 @@ struct Left {
 };
 constexpr size_t kLeftKept = 32;
 std::vector<Left> g_left;
+
+// A page uncovered by the page that lay over it (the home page when a call's page closes): the
+// focus goes back where it was in it before that page came, whatever its own show put. Compared
+// only, never read through.
+struct GivenBack {
+    const DuiLib::CControlUI* page = nullptr;
+    std::vector<Left> places; // its places when the page over it went, the newest last
+};
+GivenBack g_givenBack;
 
 DuiLib::CControlUI* LastVisibleChild(DuiLib::CContainerUI* container)
 {
@@ -155,8 +167,17 @@ void RememberTheFocus(DuiLib::CControlUI* focus)
         return;
     std::erase_if(g_left, [held, focus](const Left& left) { return left.area == held && left.focus == focus; });
     g_left.push_back(Left{held, focus, focus->GetName()});
-    if (g_left.size() > kLeftKept)
-        g_left.erase(g_left.begin());
+    if (g_left.size() <= kLeftKept)
+        return;
+    // The oldest place of an area that has a later one goes first, so that a long walk on a call's
+    // page does not push out the one place left in the page beneath it.
+    auto later = [](std::vector<Left>::iterator it) {
+        return std::any_of(it + 1, g_left.end(), [it](const Left& left) { return left.area == it->area; });
+    };
+    auto oldest = g_left.begin();
+    while (oldest != g_left.end() && !later(oldest))
+        ++oldest;
+    g_left.erase(oldest != g_left.end() ? oldest : g_left.begin());
 }
 
 class FocusFollower : public DuiLib::INotifyUI {
@@ -174,14 +195,41 @@ public:
 
 FocusFollower g_follower;
 
-// Where the focus was when area was left, when it is still there, usable and says something (a
-// line emptied meanwhile is passed); else null.
-DuiLib::CControlUI* WhereItWasLeft(DuiLib::CControlUI* area)
+bool Usable(DuiLib::CControlUI* control)
 {
-    for (auto it = g_left.rbegin(); it != g_left.rend(); ++it)
-        if (it->area == area && HoldsControl(area, it->focus, 0) && it->focus->GetName() == it->name &&
-            Shows(it->focus) && !it->focus->GetAccProxyObject()->GetAccName().empty())
+    return Shows(control) && !control->GetAccProxyObject()->GetAccName().empty();
+}
+
+// The control named name under control that shows and says something (searched downwards).
+DuiLib::CControlUI* FindUsableNamed(DuiLib::CControlUI* control, const std::wstring& name, int depth)
+{
+    if (depth > 40 || !control->IsVisible())
+        return nullptr;
+    if (control->GetName() == name && Usable(control))
+        return control;
+    auto* container = static_cast<DuiLib::IContainerUI*>(control->GetInterface(L"IContainer"));
+    for (int i = 0; container && i < container->GetCount(); ++i)
+        if (DuiLib::CControlUI* child = container->GetItemAt(i))
+            if (DuiLib::CControlUI* found = FindUsableNamed(child, name, depth + 1))
+                return found;
+    return nullptr;
+}
+
+// Where the focus was when area was left (of places, g_left when none are given), when it is
+// still there, usable and says something (a line emptied meanwhile is passed); else null. Of the
+// places given, one whose part of the page was built anew is found again by its control's name.
+DuiLib::CControlUI* WhereItWasLeft(DuiLib::CControlUI* area, const std::vector<Left>* places = nullptr)
+{
+    const std::vector<Left>& left = places ? *places : g_left;
+    for (auto it = left.rbegin(); it != left.rend(); ++it) {
+        if (it->area != area)
+            continue;
+        if (HoldsControl(area, it->focus, 0) && it->focus->GetName() == it->name && Usable(it->focus))
             return it->focus;
+        if (places && !it->name.empty())
+            if (DuiLib::CControlUI* again = FindUsableNamed(area, it->name, 0))
+                return again;
+    }
     return nullptr;
 }
 
@@ -279,12 +327,23 @@ void FocusSection(DuiLib::CControlUI* section)
         section->SetFocus();
 }
 
+void PageUncovered(DuiLib::CControlUI* page)
+{
+    if (!page || !ReaderListens())
+        return;
+    g_givenBack = GivenBack{page, {}};
+    std::copy_if(g_left.begin(), g_left.end(), std::back_inserter(g_givenBack.places),
+                 [page](const Left& left) { return left.area == page; });
+    KeepOnTop();
+}
+
 void FollowFocus(DuiLib::CPaintManagerUI* manager, bool follow)
 {
     if (!manager)
         return;
     // A window's pages and dialogs are its own: nothing remembered of another's.
     g_left.clear();
+    g_givenBack = {};
     if (follow)
         manager->AddNotifier(&g_follower);
     else
@@ -345,6 +404,26 @@ void KeepOnTopNow()
             g_preferred = nullptr;
         if (!dialog && HoldsControl(area, preferred, 0) && Shows(preferred)) {
             manager->SetFocus(preferred);
+            return;
+        }
+    }
+    // A page uncovered: back where it was before the page over it came, else on its first control
+    // (the tab of the page it shows), whatever its own show put. A dialog or a most-top page over
+    // it meanwhile (the notice that the call has ended) keeps this for when the page lies on top.
+    if (g_givenBack.page && area->GetParent() == PageController::GetInstance()->GetNormalPageContainer()) {
+        const GivenBack back = std::exchange(g_givenBack, {});
+        DuiLib::CControlUI* first = nullptr;
+        DuiLib::CControlUI* entry = nullptr;
+        if (area == back.page) {
+            first = WhereItWasLeft(area, &back.places);
+            if (!first) {
+                FindFirst(area, first, entry, 0);
+                if (first)
+                    first = CurrentTabFor(first);
+            }
+        }
+        if (DuiLib::CControlUI* target = first ? first : entry) {
+            manager->SetFocus(target);
             return;
         }
     }

@@ -13,6 +13,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
 #include "duilib/UIAccessibility.h"
+#include "msaa/QAcc.h"
 #include "platform/qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
 #include "strings/StringIds.h"
@@ -44,6 +45,11 @@ void PickCountryWhenOpen(const std::wstring& name, std::function<void()> whileOp
 class PhonePstnTest : public CallsAppTest {
 protected:
     PhonePstnTest() { UseCalls(kFourCountries); }
+    void TearDown() override
+    {
+        CallsAppTest::TearDown();
+        DuiLib::SetAccSupportEnabled(false);
+    }
 };
 
 // Digits typed on a keyboard go into the number as the dial pad's keys do, and Backspace takes
@@ -71,6 +77,47 @@ TEST_F(PhonePstnTest, DigitsTypedOnAKeyboardAreDialledAndReadBack)
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingType), 2) << "Return on the number line placed no call";
     EXPECT_TRUE(phone->GetNumber().IsEmpty());
     DuiLib::SetAccSupportEnabled(false);
+}
+
+// A reader on the main page's phone tab dials by keys, places the call with Return on the number
+// line and hangs up on the call page: the focus comes back to the number line where the call was
+// placed (its tab still showing), not to the first tab.
+TEST_F(PhonePstnTest, AReaderCallsFromThePhoneTabAndHangsUpByKeys)
+{
+    SignInToRoom();
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
+    DuiLib::SetAccSupportEnabled(true);
+    SetScreenReaderRunning(true);
+    DuiLib::CPaintManagerUI* manager = Window()->GetPaintManager();
+    DuiLib::CControlUI* tab = Find(L"MainPage_Phone_Button");
+    ASSERT_NE(tab, nullptr);
+    manager->SetFocus(tab);
+    TypeKey(VK_RETURN);
+    RunPumps(2);
+    DuiLib::CControlUI* line = Find(L"Phone_PhoneNumber_Label");
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(manager->GetFocus(), line);
+    TypeText(L"2079460958");
+    TypeKey(VK_RETURN);
+    RunPumps(40);
+    ASSERT_EQ(CurrentPage(), PageType::InCall);
+    for (int i = 0; i < 12 && manager->GetFocus() && manager->GetFocus()->GetName() != L"InCall_Hungup_Calling_Button";
+         ++i)
+        TypeKey(VK_TAB);
+    ASSERT_NE(manager->GetFocus(), nullptr);
+    ASSERT_EQ(manager->GetFocus()->GetName(), L"InCall_Hungup_Calling_Button");
+    QAccClearLastEvents();
+    TypeKey(VK_RETURN);
+    RunPumps(10);
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
+    EXPECT_NE(tab->GetAccProxyObject()->GetAccState() & kQAccStateSelected, 0u) << "the phone tab no longer shows";
+    ASSERT_NE(manager->GetFocus(), nullptr);
+    EXPECT_EQ(manager->GetFocus(), line) << "the focus went to " << Bsx::WideToUtf8(manager->GetFocus()->GetName());
+    std::wstring told;
+    for (const QAccEvent& e : QAccGetLastEvents())
+        if (e.kind == QAccEvent::Kind::Focus)
+            told = e.name;
+    EXPECT_EQ(told, line->GetAccProxyObject()->GetAccName());
 }
 
 // Choose Great Britain in the picker, type a London number and see it grouped as it is typed;
