@@ -337,6 +337,11 @@ void PageUncovered(DuiLib::CControlUI* page)
     KeepOnTop();
 }
 
+bool GivesFocusBackTo(const DuiLib::CControlUI* page)
+{
+    return page && g_givenBack.page == page && ReaderListens();
+}
+
 void FollowFocus(DuiLib::CPaintManagerUI* manager, bool follow)
 {
     if (!manager)

@@ -28,6 +28,9 @@ void BeforeKey();
 // anew meanwhile found by its name), else on its first control, whatever page's own show put. A
 // dialog over it meanwhile keeps this for when the page lies on top; another page drops it.
 void PageUncovered(DuiLib::CControlUI* page);
+// Whether the focus is to go back into page so (a page shown again then puts none of its own, which
+// a reader would hear first).
+[[nodiscard]] bool GivesFocusBackTo(const DuiLib::CControlUI* page);
 // Follows where the focus goes in the main window's pages and dialogs (follow), or stops; the
 // last place in each is where the focus goes back to when it lies on top again.
 void FollowFocus(DuiLib::CPaintManagerUI* manager, bool follow);

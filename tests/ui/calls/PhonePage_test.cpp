@@ -106,6 +106,7 @@ TEST_F(PhonePstnTest, AReaderCallsFromThePhoneTabAndHangsUpByKeys)
         TypeKey(VK_TAB);
     ASSERT_NE(manager->GetFocus(), nullptr);
     ASSERT_EQ(manager->GetFocus()->GetName(), L"InCall_Hungup_Calling_Button");
+    const std::wstring hangUp = manager->GetFocus()->GetAccProxyObject()->GetAccName();
     QAccClearLastEvents();
     TypeKey(VK_RETURN);
     RunPumps(10);
@@ -113,11 +114,13 @@ TEST_F(PhonePstnTest, AReaderCallsFromThePhoneTabAndHangsUpByKeys)
     EXPECT_NE(tab->GetAccProxyObject()->GetAccState() & kQAccStateSelected, 0u) << "the phone tab no longer shows";
     ASSERT_NE(manager->GetFocus(), nullptr);
     EXPECT_EQ(manager->GetFocus(), line) << "the focus went to " << Bsx::WideToUtf8(manager->GetFocus()->GetName());
-    std::wstring told;
+    // Once the call page went, readers were told the number line, and no other control on the way
+    // there (the first tab).
+    std::vector<std::wstring> told;
     for (const QAccEvent& e : QAccGetLastEvents())
-        if (e.kind == QAccEvent::Kind::Focus)
-            told = e.name;
-    EXPECT_EQ(told, line->GetAccProxyObject()->GetAccName());
+        if (e.kind == QAccEvent::Kind::Focus && (!told.empty() || e.name != hangUp))
+            told.push_back(e.name);
+    EXPECT_EQ(told, std::vector<std::wstring>{line->GetAccProxyObject()->GetAccName()});
 }
 
 // Choose Great Britain in the picker, type a London number and see it grouped as it is typed;
