@@ -167,17 +167,8 @@ void RememberTheFocus(DuiLib::CControlUI* focus)
         return;
     std::erase_if(g_left, [held, focus](const Left& left) { return left.area == held && left.focus == focus; });
     g_left.push_back(Left{held, focus, focus->GetName()});
-    if (g_left.size() <= kLeftKept)
-        return;
-    // The oldest place of an area that has a later one goes first, so that a long walk on a call's
-    // page does not push out the one place left in the page beneath it.
-    auto later = [](std::vector<Left>::iterator it) {
-        return std::any_of(it + 1, g_left.end(), [it](const Left& left) { return left.area == it->area; });
-    };
-    auto oldest = g_left.begin();
-    while (oldest != g_left.end() && !later(oldest))
-        ++oldest;
-    g_left.erase(oldest != g_left.end() ? oldest : g_left.begin());
+    if (g_left.size() > kLeftKept)
+        g_left.erase(g_left.begin());
 }
 
 class FocusFollower : public DuiLib::INotifyUI {
@@ -195,41 +186,14 @@ public:
 
 FocusFollower g_follower;
 
-bool Usable(DuiLib::CControlUI* control)
+// Where the focus was when area was left (of places, by default all that is remembered), when it is
+// still there, usable and says something (a line emptied meanwhile is passed); else null.
+DuiLib::CControlUI* WhereItWasLeft(DuiLib::CControlUI* area, const std::vector<Left>& places = g_left)
 {
-    return Shows(control) && !control->GetAccProxyObject()->GetAccName().empty();
-}
-
-// The control named name under control that shows and says something (searched downwards).
-DuiLib::CControlUI* FindUsableNamed(DuiLib::CControlUI* control, const std::wstring& name, int depth)
-{
-    if (depth > 40 || !control->IsVisible())
-        return nullptr;
-    if (control->GetName() == name && Usable(control))
-        return control;
-    auto* container = static_cast<DuiLib::IContainerUI*>(control->GetInterface(L"IContainer"));
-    for (int i = 0; container && i < container->GetCount(); ++i)
-        if (DuiLib::CControlUI* child = container->GetItemAt(i))
-            if (DuiLib::CControlUI* found = FindUsableNamed(child, name, depth + 1))
-                return found;
-    return nullptr;
-}
-
-// Where the focus was when area was left (of places, g_left when none are given), when it is
-// still there, usable and says something (a line emptied meanwhile is passed); else null. Of the
-// places given, one whose part of the page was built anew is found again by its control's name.
-DuiLib::CControlUI* WhereItWasLeft(DuiLib::CControlUI* area, const std::vector<Left>* places = nullptr)
-{
-    const std::vector<Left>& left = places ? *places : g_left;
-    for (auto it = left.rbegin(); it != left.rend(); ++it) {
-        if (it->area != area)
-            continue;
-        if (HoldsControl(area, it->focus, 0) && it->focus->GetName() == it->name && Usable(it->focus))
+    for (auto it = places.rbegin(); it != places.rend(); ++it)
+        if (it->area == area && HoldsControl(area, it->focus, 0) && it->focus->GetName() == it->name &&
+            Shows(it->focus) && !it->focus->GetAccProxyObject()->GetAccName().empty())
             return it->focus;
-        if (places && !it->name.empty())
-            if (DuiLib::CControlUI* again = FindUsableNamed(area, it->name, 0))
-                return again;
-    }
     return nullptr;
 }
 
@@ -420,7 +384,7 @@ void KeepOnTopNow()
         DuiLib::CControlUI* first = nullptr;
         DuiLib::CControlUI* entry = nullptr;
         if (area == back.page) {
-            first = WhereItWasLeft(area, &back.places);
+            first = WhereItWasLeft(area, back.places);
             if (!first) {
                 FindFirst(area, first, entry, 0);
                 if (first)

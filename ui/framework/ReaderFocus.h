@@ -24,8 +24,8 @@ void BeforeKey();
 // A check waits for the screen to settle (the focus goes on by itself, or at the next key).
 [[nodiscard]] bool IsSettling();
 // A page that lay over this one closed (a call's page over the home page): while a reader runs,
-// the next check puts the focus back where it was in page before the other came (a control built
-// anew meanwhile found by its name), else on its first control, whatever page's own show put. A
+// the next check puts the focus back where it was in page before the other came, else on its
+// first control, whatever page's own show put. A
 // dialog over it meanwhile keeps this for when the page lies on top; another page drops it.
 void PageUncovered(DuiLib::CControlUI* page);
 // Whether the focus is to go back into page so (a page shown again then puts none of its own, which
