@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,7 +45,7 @@ std::vector<Left> g_left;
 // only, never read through.
 struct GivenBack {
     const DuiLib::CControlUI* page = nullptr;
-    std::vector<Left> places; // its places when the page over it went, the newest last
+    std::vector<Left> places; // its last place when the page over it went (none when it had none)
 };
 GivenBack g_givenBack;
 
@@ -221,6 +220,22 @@ DuiLib::CControlUI* CurrentTabFor(DuiLib::CControlUI* tab)
     return tab;
 }
 
+// The tab under control of the page that shows (the home page's tabs each lie in a cell of their
+// own); null when none shows.
+DuiLib::CControlUI* ShownTabIn(DuiLib::CControlUI* control, int depth)
+{
+    if (depth > 40 || !control->IsVisible())
+        return nullptr;
+    if (IQAccNode* node = control->GetAccProxyObject(); node->GetAccRole() == kQAccRolePageTab)
+        return (node->GetAccState() & kQAccStateSelected) && Shows(control) ? control : nullptr;
+    auto* container = static_cast<DuiLib::IContainerUI*>(control->GetInterface(L"IContainer"));
+    for (int i = 0; container && i < container->GetCount(); ++i)
+        if (DuiLib::CControlUI* child = container->GetItemAt(i))
+            if (DuiLib::CControlUI* tab = ShownTabIn(child, depth + 1))
+                return tab;
+    return nullptr;
+}
+
 // While a reader listens, what lies on top (area) and its window's paint manager; else null.
 DuiLib::CPaintManagerUI* ListeningTopArea(DuiLib::CControlUI*& area)
 {
@@ -295,9 +310,12 @@ void PageUncovered(DuiLib::CControlUI* page)
 {
     if (!page || !ReaderListens())
         return;
+    // The control that opened the page that went: the last place left in page.
     g_givenBack = GivenBack{page, {}};
-    std::copy_if(g_left.begin(), g_left.end(), std::back_inserter(g_givenBack.places),
-                 [page](const Left& left) { return left.area == page; });
+    const auto last =
+        std::find_if(g_left.rbegin(), g_left.rend(), [page](const Left& left) { return left.area == page; });
+    if (last != g_left.rend())
+        g_givenBack.places.push_back(*last);
     KeepOnTop();
 }
 
@@ -376,24 +394,23 @@ void KeepOnTopNow()
             return;
         }
     }
-    // A page uncovered: back where it was before the page over it came, else on its first control
-    // (the tab of the page it shows), whatever its own show put. A dialog or a most-top page over
-    // it meanwhile (the notice that the call has ended) keeps this for when the page lies on top.
+    // A page uncovered: back on the control that had the focus when the page over it came. That
+    // control disabled meanwhile (Call, with the number gone), the focus stays where the page's own
+    // show put it, else goes to the tab of the page it shows. A dialog or a most-top page over it
+    // meanwhile (the notice that the call has ended) keeps this for when the page lies on top.
     if (g_givenBack.page && area->GetParent() == PageController::GetInstance()->GetNormalPageContainer()) {
         const GivenBack back = std::exchange(g_givenBack, {});
-        DuiLib::CControlUI* first = nullptr;
-        DuiLib::CControlUI* entry = nullptr;
         if (area == back.page) {
-            first = WhereItWasLeft(area, back.places);
-            if (!first) {
-                FindFirst(area, first, entry, 0);
-                if (first)
-                    first = CurrentTabFor(first);
+            DuiLib::CControlUI* target = WhereItWasLeft(area, back.places);
+            DuiLib::CControlUI* focus = manager->GetFocus();
+            if (!target && focus && Inside(area, focus) && Shows(focus))
+                return;
+            if (!target)
+                target = ShownTabIn(area, 0);
+            if (target) {
+                manager->SetFocus(target);
+                return;
             }
-        }
-        if (DuiLib::CControlUI* target = first ? first : entry) {
-            manager->SetFocus(target);
-            return;
         }
     }
     DuiLib::CControlUI* focus = manager->GetFocus();

@@ -24,9 +24,10 @@ void BeforeKey();
 // A check waits for the screen to settle (the focus goes on by itself, or at the next key).
 [[nodiscard]] bool IsSettling();
 // A page that lay over this one closed (a call's page over the home page): while a reader runs,
-// the next check puts the focus back where it was in page before the other came, else on its
-// first control, whatever page's own show put. A
-// dialog over it meanwhile keeps this for when the page lies on top; another page drops it.
+// the next check puts the focus back on the control of page that had it when the other came,
+// over what page's own show put; that control disabled meanwhile, the focus stays where the show
+// put it, else goes to the tab of the page that shows. A dialog over it meanwhile keeps this for
+// when the page lies on top; another page drops it.
 void PageUncovered(DuiLib::CControlUI* page);
 // Whether the focus is to go back into page so (a page shown again then puts none of its own, which
 // a reader would hear first).

@@ -10,8 +10,6 @@
 #include "core/QBTAppData.h"
 #include "core/QBTAppUtils.h"
 #include "core/QBTKeyConstants.h"
-#include "duilib/UIAccessibility.h"
-#include "msaa/QAcc.h"
 #include "platform/qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
 #include "services/store/history/QBTRecentJoin.h"
@@ -292,24 +290,6 @@ TEST_F(SipCallUnderneathTest, TheSharingPagesPhoneLeadsBackToTheCallAndItHangsUp
 class SipCallByKeysTest : public SipCallerTest {
 protected:
     SipCallByKeysTest() : SipCallerTest(30) {}
-    void TearDown() override
-    {
-        SipCallerTest::TearDown();
-        DuiLib::SetAccSupportEnabled(false);
-    }
-    [[nodiscard]] DuiLib::CControlUI* Focused() const { return Window()->GetPaintManager()->GetFocus(); }
-    // Tab until the named control has the focus; false when it never comes.
-    bool TabTo(const std::wstring& name)
-    {
-        for (int i = 0; i < 20; ++i) {
-            if (Focused() && Focused()->GetName() == name)
-                return true;
-            TypeKey(VK_TAB);
-            Settle();
-        }
-        ADD_FAILURE() << "Tab never reached " << Bsx::WideToUtf8(name);
-        return false;
-    }
     // Whether readers were told the toggle's pressed state turned `on`.
     static bool ToldPressed(bool on)
     {
@@ -327,8 +307,7 @@ protected:
 // the reader was before the call rang.
 TEST_F(SipCallByKeysTest, AReaderAnswersMutesAndHangsUp)
 {
-    DuiLib::SetAccSupportEnabled(true);
-    SetScreenReaderRunning(true);
+    StartAReader();
     SignInToRoom();
     ASSERT_EQ(CurrentPage(), PageType::MainPage);
     ASSERT_NE(Focused(), nullptr);
@@ -373,20 +352,13 @@ TEST_F(SipCallByKeysTest, AReaderAnswersMutesAndHangsUp)
     EXPECT_TRUE(ToldPressed(false)) << "the state no longer pressed was not told";
 
     ASSERT_TRUE(TabTo(L"SipInCall_HangUp_Button"));
-    QAccClearLastEvents();
-    TypeKey(VK_RETURN);
-    RunPumps(10);
-    AdvanceMs(2500);
-    RunPumps(10);
+    const std::vector<std::wstring> told = HangUpByKeys();
     ASSERT_EQ(CurrentPage(), PageType::MainPage);
     EXPECT_FALSE(Controller()->IsSipCallActive());
     ASSERT_NE(Focused(), nullptr);
     EXPECT_EQ(Focused()->GetName(), beforeName) << "the focus did not come back where it was before the call rang";
-    std::wstring told;
-    for (const QAccEvent& e : QAccGetLastEvents())
-        if (e.kind == QAccEvent::Kind::Focus)
-            told = e.name;
-    EXPECT_EQ(told, Focused()->GetAccProxyObject()->GetAccName());
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), Focused()->GetAccProxyObject()->GetAccName());
 }
 
 // ----- A SIP call that rings while the meeting asks for its password

@@ -1,8 +1,10 @@
 #include "CallsAppFixture.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -45,11 +47,6 @@ void PickCountryWhenOpen(const std::wstring& name, std::function<void()> whileOp
 class PhonePstnTest : public CallsAppTest {
 protected:
     PhonePstnTest() { UseCalls(kFourCountries); }
-    void TearDown() override
-    {
-        CallsAppTest::TearDown();
-        DuiLib::SetAccSupportEnabled(false);
-    }
 };
 
 // Digits typed on a keyboard go into the number as the dial pad's keys do, and Backspace takes
@@ -77,50 +74,6 @@ TEST_F(PhonePstnTest, DigitsTypedOnAKeyboardAreDialledAndReadBack)
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTMeetingType), 2) << "Return on the number line placed no call";
     EXPECT_TRUE(phone->GetNumber().IsEmpty());
     DuiLib::SetAccSupportEnabled(false);
-}
-
-// A reader on the main page's phone tab dials by keys, places the call with Return on the number
-// line and hangs up on the call page: the focus comes back to the number line where the call was
-// placed (its tab still showing), not to the first tab.
-TEST_F(PhonePstnTest, AReaderCallsFromThePhoneTabAndHangsUpByKeys)
-{
-    SignInToRoom();
-    ASSERT_EQ(CurrentPage(), PageType::MainPage);
-    DuiLib::SetAccSupportEnabled(true);
-    SetScreenReaderRunning(true);
-    DuiLib::CPaintManagerUI* manager = Window()->GetPaintManager();
-    DuiLib::CControlUI* tab = Find(L"MainPage_Phone_Button");
-    ASSERT_NE(tab, nullptr);
-    manager->SetFocus(tab);
-    TypeKey(VK_RETURN);
-    RunPumps(2);
-    DuiLib::CControlUI* line = Find(L"Phone_PhoneNumber_Label");
-    ASSERT_NE(line, nullptr);
-    ASSERT_EQ(manager->GetFocus(), line);
-    TypeText(L"2079460958");
-    TypeKey(VK_RETURN);
-    RunPumps(40);
-    ASSERT_EQ(CurrentPage(), PageType::InCall);
-    for (int i = 0; i < 12 && manager->GetFocus() && manager->GetFocus()->GetName() != L"InCall_Hungup_Calling_Button";
-         ++i)
-        TypeKey(VK_TAB);
-    ASSERT_NE(manager->GetFocus(), nullptr);
-    ASSERT_EQ(manager->GetFocus()->GetName(), L"InCall_Hungup_Calling_Button");
-    const std::wstring hangUp = manager->GetFocus()->GetAccProxyObject()->GetAccName();
-    QAccClearLastEvents();
-    TypeKey(VK_RETURN);
-    RunPumps(10);
-    ASSERT_EQ(CurrentPage(), PageType::MainPage);
-    EXPECT_NE(tab->GetAccProxyObject()->GetAccState() & kQAccStateSelected, 0u) << "the phone tab no longer shows";
-    ASSERT_NE(manager->GetFocus(), nullptr);
-    EXPECT_EQ(manager->GetFocus(), line) << "the focus went to " << Bsx::WideToUtf8(manager->GetFocus()->GetName());
-    // Once the call page went, readers were told the number line, and no other control on the way
-    // there (the first tab).
-    std::vector<std::wstring> told;
-    for (const QAccEvent& e : QAccGetLastEvents())
-        if (e.kind == QAccEvent::Kind::Focus && (!told.empty() || e.name != hangUp))
-            told.push_back(e.name);
-    EXPECT_EQ(told, std::vector<std::wstring>{line->GetAccProxyObject()->GetAccName()});
 }
 
 // Choose Great Britain in the picker, type a London number and see it grouped as it is typed;
@@ -219,6 +172,77 @@ TEST_F(PhonePstnTest, CallOutLaunchesTheCarryingMeetingAndDials)
         << "the meeting page never showed";
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTPSTNCallOutStatus), 8);
 }
+
+// A call from the main page's phone tab, by either route: out through the meeting's phone
+// call-out, or over the room's SIP phone; the page of the call and the button that hangs it up.
+struct PhoneTabRoute {
+    const char* name;
+    const char* fields;
+    PageType callPage;
+    const wchar_t* hangUp;
+};
+const PhoneTabRoute kPhoneTabRoutes[] = {
+    {"CallOut", kFourCountries, PageType::InCall, L"InCall_Hungup_Calling_Button"},
+    {"Sip", R"("capabilities": [6], "sipService": {"serviceType": 6, "server": "sip.example.test", "number": "1001"})",
+     PageType::SipInCall, L"SipInCall_HangUp_Button"},
+};
+
+void PrintTo(const PhoneTabRoute& route, std::ostream* out)
+{
+    *out << route.name;
+}
+
+class PhoneTabByKeysTest : public CallsAppTest, public ::testing::WithParamInterface<PhoneTabRoute> {
+protected:
+    PhoneTabByKeysTest() { UseCalls(GetParam().fields); }
+};
+
+// A reader on the phone tab dials by keys and places the call, with Return on the number line,
+// then on Call; each time the call is hung up on its page, and the focus comes back to the control
+// that placed the call, or, Call being disabled with the number gone, to the number line or the
+// phone tab, which still shows; never to the first tab, which the reader did not choose.
+TEST_P(PhoneTabByKeysTest, AReaderCallsAndHangsUp)
+{
+    SignInToRoom();
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
+    StartAReader();
+    DuiLib::CControlUI* tab = Find(L"MainPage_Phone_Button");
+    DuiLib::CControlUI* firstTab = Find(L"MainPage_MeetNow_Button");
+    ASSERT_NE(tab, nullptr);
+    ASSERT_NE(firstTab, nullptr);
+    Window()->GetPaintManager()->SetFocus(tab);
+    TypeKey(VK_RETURN);
+    RunPumps(2);
+    DuiLib::CControlUI* line = Find(L"Phone_PhoneNumber_Label");
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(Focused(), line) << FocusName();
+    for (const wchar_t* placer : {L"Phone_PhoneNumber_Label", L"Phone_Call_Button"}) {
+        SCOPED_TRACE(Bsx::WideToUtf8(placer));
+        TypeText(L"2079460958");
+        ASSERT_TRUE(TabTo(placer)) << FocusName();
+        DuiLib::CControlUI* placedBy = Focused();
+        TypeKey(VK_RETURN);
+        RunPumps(40);
+        ASSERT_EQ(CurrentPage(), GetParam().callPage);
+        ASSERT_TRUE(TabTo(GetParam().hangUp)) << FocusName();
+        const std::vector<std::wstring> told = HangUpByKeys();
+        ASSERT_EQ(CurrentPage(), PageType::MainPage);
+        EXPECT_NE(tab->GetAccProxyObject()->GetAccState() & kQAccStateSelected, 0u) << "the phone tab no longer shows";
+        DuiLib::CControlUI* back = Focused();
+        ASSERT_NE(back, nullptr);
+        if (placedBy->IsEnabled())
+            EXPECT_EQ(back, placedBy) << "the focus went to " << FocusName();
+        else
+            EXPECT_TRUE(back == line || back == tab) << "the focus went to " << FocusName();
+        // Readers were told where the focus came back, and never the first tab on the way there.
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.back(), back->GetAccProxyObject()->GetAccName());
+        EXPECT_EQ(std::count(told.begin(), told.end(), firstTab->GetAccProxyObject()->GetAccName()), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, PhoneTabByKeysTest, ::testing::ValuesIn(kPhoneTabRoutes),
+                         [](const ::testing::TestParamInfo<PhoneTabRoute>& info) { return info.param.name; });
 
 // Only one country: the button says so instead of opening the picker.
 class OneCountryTest : public CallsAppTest {
