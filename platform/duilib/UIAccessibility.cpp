@@ -261,13 +261,18 @@ void CAccProxyObject::SetAccSelected(bool selected)
     QAccNotifyStateChanged(this, kQAccStateSelected, selected);
 }
 
+void CAccProxyObject::SetAccChecked(bool checked)
+{
+    if (m_checked == checked)
+        return;
+    m_checked = checked;
+    QAccNotifyStateChanged(this, kQAccStateChecked, checked);
+}
+
 void CAccProxyObject::SetAccChosen(bool chosen)
 {
-    const bool told = m_checkable && m_chosen != chosen;
     m_checkable = true;
-    m_chosen = chosen;
-    if (told)
-        QAccNotifyStateChanged(this, kQAccStateChecked, chosen);
+    SetAccChecked(chosen);
 }
 
 void CAccProxyObject::SetDisplayName(const wchar_t* name)
@@ -374,12 +379,14 @@ uint32_t CAccProxyObject::GetAccState()
         state |= kQAccStateFocused;
     if (auto* option = static_cast<COptionUI*>(m_pControl->GetInterface(L"Option")); option && option->IsSelected())
         state |= kQAccStateChecked;
+    if (m_checked)
+        state |= kQAccStateChecked;
     if (auto* item = static_cast<IListItemUI*>(m_pControl->GetInterface(L"ListItem")); item && item->IsSelected())
         state |= kQAccStateSelected;
     if (role == AccRole::PageTab && m_selected)
         state |= kQAccStateSelected;
     if (m_checkable)
-        state |= kQAccStateCheckable | (m_chosen ? kQAccStateChecked : 0);
+        state |= kQAccStateCheckable;
     if (auto* edit = static_cast<CEditUI*>(m_pControl->GetInterface(L"Edit")); edit) {
         if (edit->IsPasswordMode())
             state |= kQAccStateProtected;

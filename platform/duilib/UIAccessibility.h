@@ -61,6 +61,9 @@ public:
     // Readers are told when it changes.
     void SetAccSelected(bool selected);
     [[nodiscard]] bool IsAccSelected() const { return m_selected; }
+    // A toggle that is no option (a button its page flips, set the role ToggleButton): whether it
+    // is pressed now. Readers are told when it changes.
+    void SetAccChecked(bool checked);
     // A row of a list of which one is chosen (the device in use): readers speak it checked or
     // not checked. Readers are told when it changes.
     void SetAccChosen(bool chosen);
@@ -123,7 +126,7 @@ private:
     bool m_hasRole = false;
     bool m_selected = false;
     bool m_checkable = false;
-    bool m_chosen = false;
+    bool m_checked = false;
     std::wstring m_toldText; // an entry's text as readers were last told it
 };
 

@@ -310,10 +310,14 @@ void PageController::SwitchPage(bool show, Bsx::CStringT parameter, PageType typ
 
     DuiLib::CControlUI* below = nullptr;
     if (!info->kept) {
+        const bool wasShown = Slot(type) && Slot(type)->IsVisible();
         RemovePage(*info);
         if (stacking.liesOver != PageBeneath::None) {
             below = stacking.liesOver == PageBeneath::TopPage ? TopVisiblePage() : FirstVisiblePage();
             SetControlEnabled(below, true);
+            // The page beneath gets the focus back where it was before this one came.
+            if (!show && wasShown)
+                ReaderFocus::PageUncovered(below);
         }
     }
 

@@ -1,5 +1,9 @@
 #include "ui/framework/PageKit.h"
 
+#include "core/QBTAppUtils.h"
+#include "duilib/UIAccessibility.h"
+#include "strings/StringIds.h"
+
 namespace page_kit {
 
 bool BuildLayout(DuiLib::CControlUI* into, unsigned int layoutId, DuiLib::IDialogBuilderCallback* callback,
@@ -20,6 +24,20 @@ std::wstring SpokenName(std::initializer_list<std::wstring> parts)
         name += part;
     }
     return name;
+}
+
+void ShowMuteToggle(DuiLib::CButtonUI* mute, bool muted)
+{
+    if (!mute)
+        return;
+    DuiLib::CAccProxyObject* acc = mute->GetAccProxyObject();
+    acc->SetRole(DuiLib::AccRole::ToggleButton);
+    mute->SetAccessibleName(std::wstring(QBTAppUtils::LoadStringFromRes(str::kMute2330)));
+    mute->SetText(std::wstring(QBTAppUtils::LoadStringFromRes(muted ? str::kUnmute2590 : str::kMute2330)));
+    if (auto* option = dynamic_cast<DuiLib::COptionUI*>(mute))
+        option->Selected(muted, false);
+    else
+        acc->SetAccChecked(muted);
 }
 
 } // namespace page_kit

@@ -1,8 +1,10 @@
 #include "ui/framework/ReaderFocus.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "duilib/UIlib.h"
@@ -38,6 +40,15 @@ struct Left {
 };
 constexpr size_t kLeftKept = 32;
 std::vector<Left> g_left;
+
+// A page uncovered by the page that lay over it (the home page when a call's page closes): the
+// focus goes back where it was in it before that page came, whatever its own show put. Compared
+// only, never read through.
+struct GivenBack {
+    const DuiLib::CControlUI* page = nullptr;
+    std::vector<Left> places; // its last place when the page over it went (none when it had none)
+};
+GivenBack g_givenBack;
 
 DuiLib::CControlUI* LastVisibleChild(DuiLib::CContainerUI* container)
 {
@@ -201,11 +212,11 @@ public:
 
 FocusFollower g_follower;
 
-// Where the focus was when area was left, when it is still there, usable and says something (a
-// line emptied meanwhile is passed); else null.
-DuiLib::CControlUI* WhereItWasLeft(DuiLib::CControlUI* area)
+// Where the focus was when area was left (of places, by default all that is remembered), when it is
+// still there, usable and says something (a line emptied meanwhile is passed); else null.
+DuiLib::CControlUI* WhereItWasLeft(DuiLib::CControlUI* area, const std::vector<Left>& places = g_left)
 {
-    for (auto it = g_left.rbegin(); it != g_left.rend(); ++it)
+    for (auto it = places.rbegin(); it != places.rend(); ++it)
         if (it->area == area && HoldsControl(area, it->focus, 0) && it->focus->GetName() == it->name &&
             Shows(it->focus) && !it->focus->GetAccProxyObject()->GetAccName().empty())
             return it->focus;
@@ -234,6 +245,22 @@ DuiLib::CControlUI* CurrentTabFor(DuiLib::CControlUI* tab)
             return sibling;
     }
     return tab;
+}
+
+// The tab under control of the page that shows (the home page's tabs each lie in a cell of their
+// own); null when none shows.
+DuiLib::CControlUI* ShownTabIn(DuiLib::CControlUI* control, int depth)
+{
+    if (depth > 40 || !control->IsVisible())
+        return nullptr;
+    if (IQAccNode* node = control->GetAccProxyObject(); node->GetAccRole() == kQAccRolePageTab)
+        return (node->GetAccState() & kQAccStateSelected) && Shows(control) ? control : nullptr;
+    auto* container = static_cast<DuiLib::IContainerUI*>(control->GetInterface(L"IContainer"));
+    for (int i = 0; container && i < container->GetCount(); ++i)
+        if (DuiLib::CControlUI* child = container->GetItemAt(i))
+            if (DuiLib::CControlUI* tab = ShownTabIn(child, depth + 1))
+                return tab;
+    return nullptr;
 }
 
 // While a reader listens, what lies on top (area) and its window's paint manager; else null.
@@ -307,12 +334,31 @@ void FocusSection(DuiLib::CControlUI* section)
         section->SetFocus();
 }
 
+void PageUncovered(DuiLib::CControlUI* page)
+{
+    if (!page || !ReaderListens())
+        return;
+    // The control that opened the page that went: the last place left in page.
+    g_givenBack = GivenBack{page, {}};
+    const auto last =
+        std::find_if(g_left.rbegin(), g_left.rend(), [page](const Left& left) { return left.area == page; });
+    if (last != g_left.rend())
+        g_givenBack.places.push_back(*last);
+    KeepOnTop();
+}
+
+bool GivesFocusBackTo(const DuiLib::CControlUI* page)
+{
+    return page && g_givenBack.page == page && ReaderListens();
+}
+
 void FollowFocus(DuiLib::CPaintManagerUI* manager, bool follow)
 {
     if (!manager)
         return;
     // A window's pages and dialogs are its own: nothing remembered of another's.
     g_left.clear();
+    g_givenBack = {};
     if (follow) {
         manager->AddNotifier(&g_follower);
         manager->SetTabStopFilter(&LiesOnTop);
@@ -390,6 +436,25 @@ void KeepOnTopNow()
         if (!dialog && HoldsControl(area, preferred, 0) && Shows(preferred)) {
             manager->SetFocus(preferred);
             return;
+        }
+    }
+    // A page uncovered: back on the control that had the focus when the page over it came. That
+    // control disabled meanwhile (Call, with the number gone), the focus stays where the page's own
+    // show put it, else goes to the tab of the page it shows. A dialog or a most-top page over it
+    // meanwhile (the notice that the call has ended) keeps this for when the page lies on top.
+    if (g_givenBack.page && area->GetParent() == PageController::GetInstance()->GetNormalPageContainer()) {
+        const GivenBack back = std::exchange(g_givenBack, {});
+        if (area == back.page) {
+            DuiLib::CControlUI* target = WhereItWasLeft(area, back.places);
+            DuiLib::CControlUI* focus = manager->GetFocus();
+            if (!target && focus && Inside(area, focus) && Shows(focus))
+                return;
+            if (!target)
+                target = ShownTabIn(area, 0);
+            if (target) {
+                manager->SetFocus(target);
+                return;
+            }
         }
     }
     DuiLib::CControlUI* focus = manager->GetFocus();

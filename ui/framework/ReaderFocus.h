@@ -25,6 +25,15 @@ void KeepOnTopNow();
 void BeforeKey();
 // A check waits for the screen to settle (the focus goes on by itself, or at the next key).
 [[nodiscard]] bool IsSettling();
+// A page that lay over this one closed (a call's page over the home page): while a reader runs,
+// the next check puts the focus back on the control of page that had it when the other came,
+// over what page's own show put; that control disabled meanwhile, the focus stays where the show
+// put it, else goes to the tab of the page that shows. A dialog over it meanwhile keeps this for
+// when the page lies on top; another page drops it.
+void PageUncovered(DuiLib::CControlUI* page);
+// Whether the focus is to go back into page so (a page shown again then puts none of its own, which
+// a reader would hear first).
+[[nodiscard]] bool GivesFocusBackTo(const DuiLib::CControlUI* page);
 // Follows where the focus goes in the main window's pages and dialogs (follow), or stops; the
 // last place in each is where the focus goes back to when it lies on top again. Meanwhile Tab
 // and Shift+Tab walk only the controls that LiesOnTop.

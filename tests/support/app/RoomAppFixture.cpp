@@ -37,6 +37,7 @@
 #include "ui/framework/PageController.h"
 #include "ui/framework/PictureWorker.h"
 #include "ui/framework/QBTVirtualKeyboardUtils.h"
+#include "ui/pages/home/MainPage.h"
 #include "win/Display.h"
 #include "win/MessageLoop.h"
 #include "win/TopLevelWindow.h"
@@ -199,6 +200,8 @@ void RoomAppTest::StopProgram()
     QBTParticipantsUtil::DestroyInstance();
     QBTAppData::DestroyInstance();
     QBTLocalDataUtils::DestroyInstance();
+    // So does the home page's chosen tab (a test that left the phone tab would start the next on it).
+    CurrentHomeTab = HomeTabNone;
     QBTStateMachine::GetInstance()->SetState(QBTCallState::kCreated);
     // The state change asks for a player again: none is left for the next program or suite.
     IQBTUltraSonicPlayer::DestroyInstance();

@@ -9,14 +9,18 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "core/QBTKeyConstants.h"
 #include "core/QBTStateMachine.h"
+#include "duilib/UIAccessibility.h"
+#include "msaa/QAcc.h"
 #include "services/contacts/QBTContactList.h"
 #include "services/sip/SipPhoneMgr.h"
 #include "services/store/history/QBTCallOutHistory.h"
+#include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/history/HistoryPopupSurface.h"
 #include "ui/pages/home/Phone.h"
@@ -69,6 +73,7 @@ protected:
         SelectCountryDialog::SetLoopForTesting({});
         Phone::SetHistorySurfaceFactoryForTesting({});
         RoomAppTest::TearDown();
+        DuiLib::SetAccSupportEnabled(false);
         SipPhoneMgr::DestroyInstance();
         QBTContactList::DestroyInstance();
         QBTCallOutHistory::DestroyInstance();
@@ -97,6 +102,41 @@ protected:
         PageController::GetInstance()->ShowPage(PageType::Phone, false, Bsx::CStringT());
         Settle();
         return dynamic_cast<Phone*>(PageController::GetInstance()->GetPage(PageType::Phone));
+    }
+
+    // ----- A screen reader's user, by keys
+    // A reader on the bus: the bridge on, and the screen reader check answers yes.
+    void StartAReader()
+    {
+        DuiLib::SetAccSupportEnabled(true);
+        SetScreenReaderRunning(true);
+    }
+    [[nodiscard]] DuiLib::CControlUI* Focused() const { return Window()->GetPaintManager()->GetFocus(); }
+    [[nodiscard]] std::string FocusName() const
+    {
+        return Focused() ? Bsx::WideToUtf8(Focused()->GetName()) : std::string("nothing");
+    }
+    // Tab until the named control has the focus; false when it never comes.
+    bool TabTo(const std::wstring& name)
+    {
+        for (int i = 0; i < 20 && (!Focused() || Focused()->GetName() != name); ++i)
+            TypeKey(VK_TAB);
+        return Focused() && Focused()->GetName() == name;
+    }
+    // Return on the call page's hang-up button, which has the focus, and the time for the page to
+    // go; the names readers were told the focus moved to meanwhile, in order.
+    std::vector<std::wstring> HangUpByKeys()
+    {
+        QAccClearLastEvents();
+        TypeKey(VK_RETURN);
+        RunPumps(10);
+        AdvanceMs(2500);
+        RunPumps(10);
+        std::vector<std::wstring> told;
+        for (const QAccEvent& e : QAccGetLastEvents())
+            if (e.kind == QAccEvent::Kind::Focus)
+                told.push_back(e.name);
+        return told;
     }
 
     std::wstring Text(const std::wstring& name) const

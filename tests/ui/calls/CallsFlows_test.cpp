@@ -285,6 +285,82 @@ TEST_F(SipCallUnderneathTest, TheSharingPagesPhoneLeadsBackToTheCallAndItHangsUp
     ASSERT_NO_FATAL_FAILURE(HangUpOnTheCallPage(PageType::SharingPage));
 }
 
+// ----- A SIP call answered and ended by a screen reader's user, by keys alone
+
+class SipCallByKeysTest : public SipCallerTest {
+protected:
+    SipCallByKeysTest() : SipCallerTest(30) {}
+    // Whether readers were told the toggle's pressed state turned `on`.
+    static bool ToldPressed(bool on)
+    {
+        for (const QAccEvent& e : QAccGetLastEvents())
+            if (e.kind == QAccEvent::Kind::StateChanged && (e.state & kQAccStateChecked) && e.on == on &&
+                e.role == kQAccRoleToggleButton)
+                return true;
+        return false;
+    }
+};
+
+// The call rings while the reader is on the second of the home page's controls; it is answered,
+// muted, unmuted and hung up by keys. Mute is a toggle named "Mute" whose pressed state is told as
+// it flips (the label says what a press does next); once the call is over, the focus is back where
+// the reader was before the call rang.
+TEST_F(SipCallByKeysTest, AReaderAnswersMutesAndHangsUp)
+{
+    StartAReader();
+    SignInToRoom();
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
+    ASSERT_NE(Focused(), nullptr);
+    DuiLib::CControlUI* first = Focused();
+    TypeKey(VK_TAB);
+    Settle();
+    DuiLib::CControlUI* before = Focused();
+    ASSERT_NE(before, nullptr);
+    ASSERT_NE(before, first);
+    const std::wstring beforeName = before->GetName();
+
+    for (int i = 0; i < 40 && MostTopPage() != PageType::ReceiveRoomInvitation; ++i)
+        AdvanceMs(1000);
+    RunPumps(4);
+    ASSERT_EQ(MostTopPage(), PageType::ReceiveRoomInvitation);
+    AdvanceMs(RingingTapGuard::kSettleMs);
+    ASSERT_TRUE(TabTo(L"ReceiveRoomInvitation_AcceptIcon_Button"));
+    TypeKey(VK_RETURN);
+    RunPumps(10);
+    ASSERT_EQ(CurrentPage(), PageType::SipInCall);
+
+    ASSERT_TRUE(TabTo(L"SipInCall_Mute_Button"));
+    IQAccNode* mute = Focused()->GetAccProxyObject();
+    const std::wstring muteName = std::wstring(QBTAppUtils::LoadStringFromRes(str::kMute2330));
+    EXPECT_EQ(mute->GetAccRole(), kQAccRoleToggleButton);
+    EXPECT_EQ(mute->GetAccName(), muteName);
+    EXPECT_EQ(mute->GetAccState() & kQAccStateChecked, 0u);
+    QAccClearLastEvents();
+    TypeKey(VK_SPACE);
+    RunPumps(4);
+    EXPECT_TRUE(SipPhoneMgr::GetInstance()->muted);
+    EXPECT_EQ(Text(L"SipInCall_Mute_Button"), std::wstring(QBTAppUtils::LoadStringFromRes(str::kUnmute2590)));
+    EXPECT_EQ(mute->GetAccName(), muteName);
+    EXPECT_NE(mute->GetAccState() & kQAccStateChecked, 0u);
+    EXPECT_TRUE(ToldPressed(true)) << "the pressed state was not told";
+    QAccClearLastEvents();
+    TypeKey(VK_SPACE);
+    RunPumps(4);
+    EXPECT_FALSE(SipPhoneMgr::GetInstance()->muted);
+    EXPECT_EQ(Text(L"SipInCall_Mute_Button"), muteName);
+    EXPECT_EQ(mute->GetAccState() & kQAccStateChecked, 0u);
+    EXPECT_TRUE(ToldPressed(false)) << "the state no longer pressed was not told";
+
+    ASSERT_TRUE(TabTo(L"SipInCall_HangUp_Button"));
+    const std::vector<std::wstring> told = HangUpByKeys();
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
+    EXPECT_FALSE(Controller()->IsSipCallActive());
+    ASSERT_NE(Focused(), nullptr);
+    EXPECT_EQ(Focused()->GetName(), beforeName) << "the focus did not come back where it was before the call rang";
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), Focused()->GetAccProxyObject()->GetAccName());
+}
+
 // ----- A SIP call that rings while the meeting asks for its password
 
 // ----- A room's invitation while an accepted SIP call goes on outside a meeting

@@ -1,8 +1,10 @@
 #include "CallsAppFixture.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -13,6 +15,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTKeyConstants.h"
 #include "duilib/UIAccessibility.h"
+#include "msaa/QAcc.h"
 #include "platform/qbt_sdk/sim/SimRoomService.h"
 #include "reslib/reslib.h"
 #include "strings/StringIds.h"
@@ -169,6 +172,77 @@ TEST_F(PhonePstnTest, CallOutLaunchesTheCarryingMeetingAndDials)
         << "the meeting page never showed";
     EXPECT_EQ(Store()->GetIntValue(K::Key_QBTPSTNCallOutStatus), 8);
 }
+
+// A call from the main page's phone tab, by either route: out through the meeting's phone
+// call-out, or over the room's SIP phone; the page of the call and the button that hangs it up.
+struct PhoneTabRoute {
+    const char* name;
+    const char* fields;
+    PageType callPage;
+    const wchar_t* hangUp;
+};
+const PhoneTabRoute kPhoneTabRoutes[] = {
+    {"CallOut", kFourCountries, PageType::InCall, L"InCall_Hungup_Calling_Button"},
+    {"Sip", R"("capabilities": [6], "sipService": {"serviceType": 6, "server": "sip.example.test", "number": "1001"})",
+     PageType::SipInCall, L"SipInCall_HangUp_Button"},
+};
+
+void PrintTo(const PhoneTabRoute& route, std::ostream* out)
+{
+    *out << route.name;
+}
+
+class PhoneTabByKeysTest : public CallsAppTest, public ::testing::WithParamInterface<PhoneTabRoute> {
+protected:
+    PhoneTabByKeysTest() { UseCalls(GetParam().fields); }
+};
+
+// A reader on the phone tab dials by keys and places the call, with Return on the number line,
+// then on Call; each time the call is hung up on its page, and the focus comes back to the control
+// that placed the call, or, Call being disabled with the number gone, to the number line or the
+// phone tab, which still shows; never to the first tab, which the reader did not choose.
+TEST_P(PhoneTabByKeysTest, AReaderCallsAndHangsUp)
+{
+    SignInToRoom();
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
+    StartAReader();
+    DuiLib::CControlUI* tab = Find(L"MainPage_Phone_Button");
+    DuiLib::CControlUI* firstTab = Find(L"MainPage_MeetNow_Button");
+    ASSERT_NE(tab, nullptr);
+    ASSERT_NE(firstTab, nullptr);
+    Window()->GetPaintManager()->SetFocus(tab);
+    TypeKey(VK_RETURN);
+    RunPumps(2);
+    DuiLib::CControlUI* line = Find(L"Phone_PhoneNumber_Label");
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(Focused(), line) << FocusName();
+    for (const wchar_t* placer : {L"Phone_PhoneNumber_Label", L"Phone_Call_Button"}) {
+        SCOPED_TRACE(Bsx::WideToUtf8(placer));
+        TypeText(L"2079460958");
+        ASSERT_TRUE(TabTo(placer)) << FocusName();
+        DuiLib::CControlUI* placedBy = Focused();
+        TypeKey(VK_RETURN);
+        RunPumps(40);
+        ASSERT_EQ(CurrentPage(), GetParam().callPage);
+        ASSERT_TRUE(TabTo(GetParam().hangUp)) << FocusName();
+        const std::vector<std::wstring> told = HangUpByKeys();
+        ASSERT_EQ(CurrentPage(), PageType::MainPage);
+        EXPECT_NE(tab->GetAccProxyObject()->GetAccState() & kQAccStateSelected, 0u) << "the phone tab no longer shows";
+        DuiLib::CControlUI* back = Focused();
+        ASSERT_NE(back, nullptr);
+        if (placedBy->IsEnabled())
+            EXPECT_EQ(back, placedBy) << "the focus went to " << FocusName();
+        else
+            EXPECT_TRUE(back == line || back == tab) << "the focus went to " << FocusName();
+        // Readers were told where the focus came back, and never the first tab on the way there.
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.back(), back->GetAccProxyObject()->GetAccName());
+        EXPECT_EQ(std::count(told.begin(), told.end(), firstTab->GetAccProxyObject()->GetAccName()), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, PhoneTabByKeysTest, ::testing::ValuesIn(kPhoneTabRoutes),
+                         [](const ::testing::TestParamInfo<PhoneTabRoute>& info) { return info.param.name; });
 
 // Only one country: the button says so instead of opening the picker.
 class OneCountryTest : public CallsAppTest {

@@ -18,6 +18,7 @@
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageKit.h"
+#include "ui/framework/ReaderFocus.h"
 #include "ui/pages/home/HomePageParts.h"
 
 #include <algorithm>
@@ -195,7 +196,9 @@ void MainPage::SetVisible(bool visible)
     RefreshAfterSignIn();
     m_timerId = SetTimer(0, kTimerPeriodMs);
     // The keyboard's focus starts on the first tab shown (in join-only mode the first tabs are
-    // hidden and cannot take it).
+    // hidden and cannot take it), unless a reader gets it back where it was (a call's page closed).
+    if (ReaderFocus::GivesFocusBackTo(this))
+        return;
     for (DuiLib::CButtonUI* button : m_buttons)
         if (button && button->IsVisible()) {
             button->SetFocus();

@@ -285,7 +285,6 @@ void SipInCall::InitState()
     if (m_sharingReturnMode)
         SetTextAndName(m_topTitle, LoadStringFromRes(str::kPhone));
     SetTextAndName(m_back, LoadStringFromRes(m_sharingReturnMode ? str::kSharing : str::kBack));
-    SetTextAndName(m_mute, LoadStringFromRes(str::kMute2330));
     SetTextAndName(m_keypadButton, LoadStringFromRes(str::kKeypad2727));
     QBTAppData::GetInstance()->SetBoolValue(true, K::Key_IsInSipPhoneCallPage);
     SetTextAndName(m_roomName, Bsx::Utf8ToWide(QBTAppData::GetInstance()->GetRoomDisplayName()));
@@ -427,7 +426,8 @@ void SipInCall::UpdateMuteButton()
         return;
     const bool muted = SipPhoneMgr::GetInstance()->muted;
     m_mute->SetNormalImage(muted ? kMutedImage : kMuteImage);
-    SetTextAndName(m_mute, LoadStringFromRes(muted ? str::kUnmute2590 : str::kMute2330));
+    // A reader hears "Mute" and whether it is pressed (the label says what a tap does next).
+    page_kit::ShowMuteToggle(m_mute, muted);
 }
 
 void SipInCall::UpdateVolumeSlider()

@@ -117,10 +117,8 @@ void InCall::DoInit()
         m_tabLayout->OnSize += DuiLib::MakeDelegate(this, &InCall::OnTabLayoutSize);
     if (m_hangUp)
         m_hangUp->SetAccessibleName(LoadStringFromRes(str::kHangUp));
-    SetLabel(m_mute, LoadStringFromRes(str::kMute2330));
     // A reader hears "Mute" and whether it is pressed (the label says what a tap does next).
-    if (m_mute)
-        m_mute->GetAccProxyObject()->SetRole(DuiLib::AccRole::ToggleButton);
+    page_kit::ShowMuteToggle(m_mute, false);
     if (m_keypadButton) {
         m_keypadButton->SetEnabled(false);
         SetLabel(m_keypadButton, LoadStringFromRes(str::kKeypad));

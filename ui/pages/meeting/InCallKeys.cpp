@@ -10,6 +10,7 @@
 #include "duilib/render/UIRender.h"
 #include "reslib/reslib.h"
 #include "strings/StringIds.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/meeting/InCall.h"
 
 namespace {
@@ -264,11 +265,7 @@ void InCall::OnAudioStatus()
 
 void InCall::UpdateMuteOption()
 {
-    if (!m_mute)
-        return;
-    const bool muted = QBTAppData::GetInstance()->meetingAudioStatus.muted;
-    m_mute->Selected(muted, false);
-    m_mute->SetText(LoadStringFromRes(muted ? str::kUnmute2590 : str::kMute2330));
+    page_kit::ShowMuteToggle(m_mute, QBTAppData::GetInstance()->meetingAudioStatus.muted);
 }
 
 // ----- Speaker volume --------------------------------------------------------------------------
