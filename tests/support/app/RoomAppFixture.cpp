@@ -160,6 +160,9 @@ void RoomAppTest::TearDown()
     PictureWorker::Instance().SetRunner(nullptr);
     (void)PictureWorker::Instance().WaitIdle();
     StopProgram();
+    // The home page's chosen tab goes with the test (one that left the phone tab would start the
+    // next on it). A restart inside a test keeps it, as the explorer's kept walks were recorded.
+    CurrentHomeTab = HomeTabNone;
     m_home.reset();
     clock.reset();
     if (m_readerStarted)
@@ -200,8 +203,6 @@ void RoomAppTest::StopProgram()
     QBTParticipantsUtil::DestroyInstance();
     QBTAppData::DestroyInstance();
     QBTLocalDataUtils::DestroyInstance();
-    // So does the home page's chosen tab (a test that left the phone tab would start the next on it).
-    CurrentHomeTab = HomeTabNone;
     QBTStateMachine::GetInstance()->SetState(QBTCallState::kCreated);
     // The state change asks for a player again: none is left for the next program or suite.
     IQBTUltraSonicPlayer::DestroyInstance();
