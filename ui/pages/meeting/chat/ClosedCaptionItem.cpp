@@ -45,6 +45,9 @@ void ClosedCaptionItem::DoInit()
     if (m_slider)
         m_slider->OnNotify += DuiLib::MakeDelegate(this, &ClosedCaptionItem::OnSliderEvent);
     chat_ui::SetTextOf(m_title, str::kClosedCaptions);
+    // The switch is spoken by its caption.
+    if (m_checkBox)
+        m_checkBox->SetAccessibleName(chat_ui::Text(str::kClosedCaptions));
 }
 
 void ClosedCaptionItem::OnNotification(QBTNotificationId id, int, int)
