@@ -419,6 +419,9 @@ void SipInCall::UpdateCallerLabels()
     SetTextAndName(m_keyPadCaller, number);
     SetTextAndName(m_peerNumber, L"");
     SetTextAndName(m_keyPadNumber, L"");
+    // The number went to the caller's line: a focus on the emptied line goes with it.
+    if (m_peerNumber && m_caller && m_peerNumber->IsFocused())
+        m_caller->SetFocus();
 }
 
 void SipInCall::UpdateMuteButton()
