@@ -41,6 +41,9 @@ void PairingCodeInfoDialog::DoInit()
     m_contentBox = mainroad::FindAs<DuiLib::CControlUI>(this, L"ParingCodeInfoDialog_Content_Layout");
     // The close button shows only a cross: it is spoken by what it does.
     mainroad::SetAccessibleText(m_close, mainroad::Text(str::kClose));
+    // A tap beside the card closes it too; the keyboard's way out is Close.
+    if (m_background)
+        m_background->SetKeyboardEnabled(false);
 
     for (DuiLib::CControlUI* control : {m_close, m_background, m_contentBox}) {
         if (!control)
