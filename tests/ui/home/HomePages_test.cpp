@@ -23,6 +23,7 @@
 #include "services/meetings/MeetingAlertMgr.h"
 #include "services/schedule/ScheduleWindow.h"
 #include "strings/StringIds.h"
+#include "support/TestResources.h"
 #include "ui/framework/AvatarUI.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
@@ -570,6 +571,7 @@ TEST_F(InvitationTest, AnInvitationOverEverythingAnsweredFromTheLargeAreaAndFrom
     auto* rows = dynamic_cast<DuiLib::CListUI*>(Find(L"ReceiveRoomInvitation_MultiRoomInvitation_List"));
     ASSERT_NE(rows, nullptr);
     EXPECT_EQ(rows->GetCount(), 2);
+    EXPECT_EQ(rows->GetAccProxyObject()->GetAccName(), qbt_test::TableText(str::kIncomingCall)) << "the list is named";
     SavePicture("home_invitation_three");
 
     // Decline the one shown large: the next moves up.

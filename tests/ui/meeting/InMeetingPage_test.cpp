@@ -13,10 +13,12 @@
 #include "reslib/reslib.h"
 #include "services/store/chat/ChatMessageManager.h"
 #include "strings/StringIds.h"
+#include "ui/framework/AccessibleName.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/controls/camera/CameraControl.h"
 #include "ui/pages/meeting/InMeeting.h"
 #include "ui/pages/meeting/LeaveMeeting.h"
@@ -265,6 +267,9 @@ TEST_F(InMeetingPage, ParticipantCountAndChatBadge)
     const std::wstring count = TextOf(L"InMeeting_ManageParticipants_Button");
     EXPECT_NE(count, L"");
     EXPECT_EQ(TextOf(L"InMeeting_ManageParticipants_Label"), LoadStringFromRes(str::kManageParticipants));
+    // A reader hears the count after the caption, and so each change of it.
+    EXPECT_EQ(std::wstring(GetAccessibleNameOfControl(Find(L"InMeeting_ManageParticipants_Button"))),
+              page_kit::SpokenName({LoadStringFromRes(str::kManageParticipants), count}));
 
     // A message count the store already holds hides the badge; a larger one shows it.
     const int held = static_cast<int>(ChatMessageManager::GetInstance()->GetMessages().size());
