@@ -36,6 +36,15 @@ bool FocusWentThroughAnother(const std::wstring& from, const std::wstring& to)
     });
 }
 
+// Whether readers were told of a focus on a control so named in the step: they heard it whole
+// (a dialog built anew in the place of one that went, its line at the same address and so named).
+bool FocusToldOn(const std::wstring& name)
+{
+    const std::vector<QAccEvent> events = QAccGetLastEvents();
+    return std::any_of(events.begin(), events.end(),
+                       [&](const QAccEvent& e) { return e.kind == QAccEvent::Kind::Focus && e.name == name; });
+}
+
 bool Inside(DuiLib::CControlUI* control, DuiLib::CControlUI* root)
 {
     for (DuiLib::CControlUI* c = control; c; c = c->GetParent()) {
@@ -186,8 +195,12 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
                                 ? "key " + std::to_string(action.count) + (shifted ? " with Shift" : "")
                                 : "the step";
     // A key that only moves the focus asks nothing of the room.
-    // An arrow on a slider moves its value, which the room is told.
-    const bool onSlider = m_before.control && StillThere(m_before.control) && m_before.control->GetInterface(L"Slider");
+    // An arrow on a slider moves its value, which the room is told (a focus left nowhere is put
+    // back first, and the key goes to the control it was put on).
+    DuiLib::CControlUI* keyWentTo = m_before.control && StillThere(m_before.control) ? m_before.control
+                                    : !m_before.control                              ? now.control
+                                                                                     : nullptr;
+    const bool onSlider = keyWentTo && keyWentTo->GetInterface(L"Slider");
     if (MovesTheFocusOnly(action) && !(onSlider && action.count != static_cast<int>(VK_TAB)) &&
         app.roomCallsAfterKey > m_callsBefore && app.Room().Calls().size() > m_callsBefore)
         return key + " only moves the focus and asked the room for " + app.Room().Calls()[m_callsBefore] +
@@ -259,7 +272,7 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
         // A toggle whose label follows its state (Mute, then Unmute) is heard by that state.
         const bool toggled = now.pressed != m_before.pressed && Told(QAccEvent::Kind::StateChanged);
         if (now.text != m_before.text && !toggled && !Told(QAccEvent::Kind::TextChanged) &&
-            !Told(QAccEvent::Kind::NameChanged))
+            !Told(QAccEvent::Kind::NameChanged) && !FocusToldOn(now.name))
             return ControlName(now.control) + " has the focus and its text changed with no event";
         if (now.value != m_before.value && !Told(QAccEvent::Kind::ValueChanged))
             return ControlName(now.control) + " has the focus and its value went from " +
