@@ -526,6 +526,12 @@ TEST_F(InMeetingPage, PictureWithLongTexts)
     EXPECT_EQ(digits, L"98765432109876543");
     for (const wchar_t* name : {L"InMeeting_RoomName_Label", L"InMeeting_MeetingNumber_Label", L"InMeeting_Main_Panel"})
         ExpectInsideTheWindow(name);
+    // A reader Tabs to the number while there is one; a meeting without one leaves no silent stop.
+    DuiLib::CControlUI* number = Find(L"InMeeting_MeetingNumber_Label");
+    EXPECT_TRUE(number->IsTabStop());
+    Store()->meetingInfo.meetingNumber.clear();
+    Page()->UpdateMeetingNumber();
+    EXPECT_FALSE(number->IsTabStop());
 }
 
 } // namespace

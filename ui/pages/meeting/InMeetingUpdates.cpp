@@ -200,7 +200,8 @@ void InMeeting::UpdateMeetingNumber()
         QBTUtils::FormatPhoneNumber(Bsx::Utf8ToWide(QBTAppData::GetInstance()->GetMeetingInfo().meetingNumber), L"-");
     m_numberLabel->SetText(number);
     m_numberLabel->SetAccessibleName(number);
-    m_numberLabel->SetTabStop(true);
+    // A Tab stop only while it shows a number (a call with none leaves it empty).
+    m_numberLabel->SetTabStop(!number.empty());
     SetFixedWidthIf(m_numberLabel, static_cast<int>(m_numberLabel->MeasureText().cx));
 }
 
