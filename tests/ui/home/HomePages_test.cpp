@@ -541,6 +541,25 @@ TEST_F(StartedAlertTest, ABookingThatHasBegunIsAlertedInItsStartedForm)
     SavePicture("home_alert_after_start");
 }
 
+// A booking with no meeting number and nothing to check in to: the alert offers Dismiss alone,
+// never a blank button.
+class NothingToStartAlertTest : public HomeAppTest {
+protected:
+    NothingToStartAlertTest()
+        : HomeAppTest(R"json({"bookings": [{"topic": "Floor walk", "organizerName": "Sam Okafor",
+                      "startOffsetMinutes": -2, "durationMinutes": 30}]})json")
+    {}
+};
+
+TEST_F(NothingToStartAlertTest, TheAlertOffersOnlyDismiss)
+{
+    SignIn();
+    ASSERT_TRUE(WaitForPage(PageType::MeetingAlert, 3));
+    EXPECT_EQ(Find(L"MeetingAlert_Start_Button"), nullptr) << "a blank Start shows";
+    ASSERT_NE(Find(L"MeetingAlert_Dissmiss_Button"), nullptr);
+    EXPECT_EQ(Window()->GetPaintManager()->GetFocus(), Find(L"MeetingAlert_Dissmiss_Button"));
+}
+
 // ----- Invitations -----------------------------------------------------------------------------
 
 class InvitationTest : public HomeAppTest {
