@@ -789,23 +789,6 @@ TEST_F(UnreachableRoomTest, InJoinOnlyModeItsButtonsHoldLeaveJoinOnlyMode)
     SavePicture("home_cannot_connect_join_only");
 }
 
-// Shown again while it shows (its retry failed once more, closing a passcode dialog over it), the
-// page leaves the focus where the user went rather than sending it back to Retry.
-TEST_F(UnreachableRoomTest, ShownAgainItLeavesTheFocusWhereTheUserWent)
-{
-    SignIn();
-    ASSERT_EQ(CurrentPage(), PageType::ConnectZeradFailed);
-    DuiLib::CControlUI* signOut = Find(L"ConnectRoomFailed_SignOut_Button");
-    ASSERT_NE(signOut, nullptr);
-    Window()->GetPaintManager()->SetFocus(signOut);
-    auto* page =
-        dynamic_cast<ConnectZeradFailed*>(PageController::GetInstance()->GetPage(PageType::ConnectZeradFailed));
-    ASSERT_NE(page, nullptr);
-    page->SetVisible(true);
-    Settle();
-    EXPECT_EQ(Window()->GetPaintManager()->GetFocus(), Find(L"ConnectRoomFailed_SignOut_Button"));
-}
-
 TEST_F(UnreachableRoomTest, ItRetriesByItselfAMinuteLater)
 {
     // Pumped one period at a time, so the page's minute is known to have begun within the last one.

@@ -248,8 +248,6 @@ void ConnectZeradFailed::ApplyDetailShown()
 
 void ConnectZeradFailed::SetVisible(bool visible)
 {
-    // Shown again while it shows (a retry that failed once more): the user stays where they are.
-    const bool again = visible && IsVisible();
     DuiLib::CContainerUI::SetVisible(visible);
     if (!visible) {
         StopRetryTimer();
@@ -269,7 +267,7 @@ void ConnectZeradFailed::SetVisible(bool visible)
     m_detailShown = false;
     FillDetails();
     QBTController::GetInstance()->ResetConnectionState();
-    if (m_retry && !again)
+    if (m_retry)
         m_retry->SetFocus();
 }
 
