@@ -152,7 +152,9 @@ DuiLib::CControlUI* AreaOf(DuiLib::CControlUI* control)
 void RememberTheFocus(DuiLib::CControlUI* focus)
 {
     DuiLib::CControlUI* held = focus ? AreaOf(focus) : nullptr;
-    if (!held)
+    // A focus that lands on a page a dialog covers (Tab walks the whole window) is sent back and
+    // is not where that page was left: the control that opened the dialog is.
+    if (!held || held != TopArea())
         return;
     std::erase_if(g_left, [held, focus](const Left& left) { return left.area == held && left.focus == focus; });
     g_left.push_back(Left{held, focus, focus->GetName()});
