@@ -496,14 +496,17 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         return true;
     }
     case WM_KEYDOWN:
-        HandleKey(UIEVENT_KEYDOWN, wParam, lParam);
-        return m_pFocus != nullptr || wParam == VK_TAB;
     case WM_KEYUP:
-        HandleKey(UIEVENT_KEYUP, wParam, lParam);
-        return m_pFocus != nullptr;
-    case WM_CHAR:
-        HandleKey(UIEVENT_CHAR, wParam, lParam);
-        return m_pFocus != nullptr;
+    case WM_CHAR: {
+        // A key may close the window, and this manager with it (Escape on a window dialog): the
+        // key was taken, and nothing of the manager is read after it.
+        const std::shared_ptr<bool> alive = m_alive;
+        const int type = uMsg == WM_KEYDOWN ? UIEVENT_KEYDOWN : (uMsg == WM_KEYUP ? UIEVENT_KEYUP : UIEVENT_CHAR);
+        HandleKey(type, wParam, lParam);
+        if (!*alive)
+            return true;
+        return m_pFocus != nullptr || (uMsg == WM_KEYDOWN && wParam == VK_TAB);
+    }
     case WM_SIZE:
         SetClientSize(LOWORD(static_cast<DWORD>(lParam)), HIWORD(static_cast<DWORD>(lParam)));
         return false;

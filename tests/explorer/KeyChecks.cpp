@@ -36,6 +36,15 @@ bool FocusWentThroughAnother(const std::wstring& from, const std::wstring& to)
     });
 }
 
+// Whether readers were told of a focus on a control so named in the step: they heard it whole
+// (a dialog built anew in the place of one that went, its line at the same address and so named).
+bool FocusToldOn(const std::wstring& name)
+{
+    const std::vector<QAccEvent> events = QAccGetLastEvents();
+    return std::any_of(events.begin(), events.end(),
+                       [&](const QAccEvent& e) { return e.kind == QAccEvent::Kind::Focus && e.name == name; });
+}
+
 bool Inside(DuiLib::CControlUI* control, DuiLib::CControlUI* root)
 {
     for (DuiLib::CControlUI* c = control; c; c = c->GetParent()) {
@@ -99,6 +108,18 @@ DuiLib::CControlUI* ListOf(DuiLib::CControlUI* control)
     return nullptr;
 }
 
+// Whether control is the current row of the list that from is, or is a row of: a list and its
+// rows are one Tab stop, and Tab (either way) lands on its current row.
+bool CurrentRowOfTheSameList(DuiLib::CControlUI* from, DuiLib::CControlUI* control)
+{
+    DuiLib::CControlUI* list = ListOf(from);
+    if (!list || !control || control == list || ListOf(control) != list)
+        return false;
+    const int current = static_cast<DuiLib::IListOwnerUI*>(list->GetInterface(L"IList"))->GetCurSel();
+    auto* rows = static_cast<DuiLib::IContainerUI*>(list->GetInterface(L"IContainer"));
+    return current >= 0 && rows && rows->GetItemAt(current) == control;
+}
+
 // Whether Tab can land on the control, as the window's Tab order takes it: a Tab stop that shows
 // and can be used, not a list without a row that shows.
 bool InTheTabOrder(DuiLib::CControlUI* control)
@@ -138,11 +159,14 @@ KeyChecks::Focus KeyChecks::FocusNow()
         if (DuiLib::CControlUI* focused = window->GetFocus(); focused && Shown(focused)) {
             focus.control = focused;
             focus.id = focused->GetName();
+            focus.shown = ControlName(focused);
             focus.name = std::wstring(GetAccessibleNameOfControl(focused));
             focus.enabled = focused->IsEnabled();
             focus.text = focused->GetText();
             if (auto* progress = static_cast<DuiLib::CProgressUI*>(focused->GetInterface(L"Progress")))
                 focus.value = progress->GetValue();
+            if (auto* option = static_cast<DuiLib::COptionUI*>(focused->GetInterface(L"Option")))
+                focus.pressed = option->IsSelected();
             if ((focus.list = ListOf(focused)) != nullptr)
                 focus.chosen = static_cast<DuiLib::IListOwnerUI*>(focus.list->GetInterface(L"IList"))->GetCurSel();
             break;
@@ -171,8 +195,12 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
                                 ? "key " + std::to_string(action.count) + (shifted ? " with Shift" : "")
                                 : "the step";
     // A key that only moves the focus asks nothing of the room.
-    // An arrow on a slider moves its value, which the room is told.
-    const bool onSlider = m_before.control && StillThere(m_before.control) && m_before.control->GetInterface(L"Slider");
+    // An arrow on a slider moves its value, which the room is told (a focus left nowhere is put
+    // back first, and the key goes to the control it was put on).
+    DuiLib::CControlUI* keyWentTo = m_before.control && StillThere(m_before.control) ? m_before.control
+                                    : !m_before.control                              ? now.control
+                                                                                     : nullptr;
+    const bool onSlider = keyWentTo && keyWentTo->GetInterface(L"Slider");
     if (MovesTheFocusOnly(action) && !(onSlider && action.count != static_cast<int>(VK_TAB)) &&
         app.roomCallsAfterKey > m_callsBefore && app.Room().Calls().size() > m_callsBefore)
         return key + " only moves the focus and asked the room for " + app.Room().Calls()[m_callsBefore] +
@@ -185,7 +213,7 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
         // when the focus went through another one in the same step (a Tab, then a dialog that
         // came by itself).
         m_beforeDialog = FocusWentThroughAnother(m_before.name, now.name) ? nullptr : m_before.control;
-        m_beforeDialogName = m_before.control ? ControlName(m_before.control) : std::string();
+        m_beforeDialogName = m_before.control ? m_before.shown : std::string();
         if (!now.control || !Inside(now.control, DialogOnTop()))
             return "dialog " + std::to_string(TypeNumber(dialog)) + " came after " + key +
                    " and the focus is not in it";
@@ -224,9 +252,11 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
 
     // Shift+Tab after Tab goes back where the Tab came from (a Tab stop: a line the focus was
     // sent to for a reader, a dialog's title, is left behind as a web page's heading is; so is a
-    // control a dialog that came meanwhile lies over; a focus still being put is waited for).
+    // control a dialog that came meanwhile lies over; a focus still being put is waited for; a
+    // list left from itself or a row is come back to on its current row).
     if (tab && shifted && m_tabbedTo && m_tabbedTo != m_tabbedFrom && m_before.control == m_tabbedTo &&
-        StillThere(m_tabbedFrom) && InTheTabOrder(m_tabbedFrom) && now.control && now.control != m_tabbedFrom)
+        StillThere(m_tabbedFrom) && InTheTabOrder(m_tabbedFrom) && now.control && now.control != m_tabbedFrom &&
+        !CurrentRowOfTheSameList(m_tabbedFrom, now.control))
         return "Shift+Tab after Tab went to " + ControlName(now.control) + ", not back to " + ControlName(m_tabbedFrom);
     m_tabbedFrom = tab && !shifted ? m_before.control : nullptr;
     m_tabbedTo = tab && !shifted ? now.control : nullptr;
@@ -239,7 +269,10 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
         if (now.enabled != m_before.enabled && !Told(QAccEvent::Kind::StateChanged))
             return ControlName(now.control) + " has the focus and became " + (now.enabled ? "enabled" : "disabled") +
                    " with no state event";
-        if (now.text != m_before.text && !Told(QAccEvent::Kind::TextChanged) && !Told(QAccEvent::Kind::NameChanged))
+        // A toggle whose label follows its state (Mute, then Unmute) is heard by that state.
+        const bool toggled = now.pressed != m_before.pressed && Told(QAccEvent::Kind::StateChanged);
+        if (now.text != m_before.text && !toggled && !Told(QAccEvent::Kind::TextChanged) &&
+            !Told(QAccEvent::Kind::NameChanged) && !FocusToldOn(now.name))
             return ControlName(now.control) + " has the focus and its text changed with no event";
         if (now.value != m_before.value && !Told(QAccEvent::Kind::ValueChanged))
             return ControlName(now.control) + " has the focus and its value went from " +

@@ -30,10 +30,13 @@ private:
         // The control's own name: one built later at the same address (a page built anew) is
         // another control when named otherwise.
         std::wstring id;
+        // As the walk's messages name it (taken now: the control may go in the step).
+        std::string shown;
         std::wstring name;
         bool enabled = false;
         std::wstring text;
-        int value = 0; // a slider's or progress bar's
+        int value = 0;        // a slider's or progress bar's
+        bool pressed = false; // an option's or check box's (its label may say what a tap does next)
         // The list the focus is in (on the list or on one of its rows), and the row it has chosen.
         DuiLib::CControlUI* list = nullptr;
         int chosen = -1;

@@ -189,12 +189,21 @@ void ForgetAreasGone()
 void RememberTheFocus(DuiLib::CControlUI* focus)
 {
     const DuiLib::CControlUI* held = focus ? AreaOf(focus) : nullptr;
-    if (!held)
+    // A focus that lands on a page a dialog covers (Tab walks the whole window) is sent back and
+    // is not where that page was left: the control that opened the dialog is.
+    if (!held || held != TopArea())
         return;
     std::erase_if(g_left, [held, focus](const Left& left) { return left.area == held && left.focus == focus; });
     g_left.push_back(Left{held, focus, focus->GetName()});
-    if (g_left.size() > kLeftKept)
-        g_left.erase(g_left.begin());
+    if (g_left.size() > kLeftKept) {
+        // The oldest place goes, but not the last one kept of its page or dialog: the control
+        // that opened a dialog is found again however many places the dialog's focus went to.
+        const auto kept = std::find_if(g_left.begin(), g_left.end(), [](const Left& left) {
+            return std::count_if(g_left.begin(), g_left.end(),
+                                 [&left](const Left& other) { return other.area == left.area; }) > 1;
+        });
+        g_left.erase(kept != g_left.end() ? kept : g_left.begin());
+    }
 }
 
 class FocusFollower : public DuiLib::INotifyUI {

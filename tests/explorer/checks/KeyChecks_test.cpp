@@ -442,6 +442,26 @@ private:
     DuiLib::CListUI* m_list = nullptr;
 };
 
+// Return takes the focused button away and opens a notice in the same step (a page built anew
+// under a dialog that came): the checks hold the dialog's focus and remember the opener by the
+// name it had before the step, never reading the control that went (the sanitizer tree holds that).
+TEST_F(KeyWalkChecks, ADialogThatComesAsTheFocusedControlGoesIsCheckedWithoutReadingIt)
+{
+    DuiLib::CControlUI* button = PutAfterTheFocus(new DuiLib::CButtonUI, L"Leave");
+    ASSERT_EQ(Keys({Tab()}), "");
+    ASSERT_EQ(Focused(), button);
+    On(
+        button, DuiLib::UIEVENT_KEYDOWN, VK_RETURN,
+        [button] {
+            static_cast<DuiLib::CContainerUI*>(button->GetParent())->Remove(button);
+            DialogFactory::GetInstance()->ShowDialog(DialogType::InfoNotice, {.force = true}, L"The room is ready");
+        },
+        true);
+    EXPECT_EQ(Keys({Key(VK_RETURN)}), "");
+    EXPECT_EQ(CurrentDialog(), DialogType::InfoNotice);
+    EXPECT_EQ(CloseTheDialog(), "");
+}
+
 TEST_P(KeyWalkChecks, SeesTheFault)
 {
     const PlantedFault& fault = GetParam();

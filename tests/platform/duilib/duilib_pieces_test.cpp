@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -65,6 +66,27 @@ TEST(DialogKeysTest, EnterWithoutFocusIsOkAndEscapeIsCancel)
     EXPECT_EQ(page.notes.Count(L"dialogidok"), 1); // the edit box keeps its Enter
     page.KeyDown(VK_ESCAPE);
     EXPECT_EQ(page.notes.Count(L"dialogidcancel"), 1);
+}
+
+// Escape's cancel closes the window and its manager with it (as a window dialog's does): the key
+// is taken, and the manager that went is not read after it (the sanitizer tree holds that).
+TEST(DialogKeysTest, AnEscapeThatClosesTheWindowIsTakenAndReadsNothingAfter)
+{
+    Page page(R"(<Window><VerticalLayout name="root"><Button name="ok" height="40"/></VerticalLayout></Window>)");
+    struct Closer : DuiLib::INotifyUI {
+        std::unique_ptr<DuiLib::CPaintManagerUI>* manager = nullptr;
+        void Notify(DuiLib::TNotifyUI& msg) override
+        {
+            if (msg.sType == DuiLib::DUI_MSGTYPE_DIALOGIDCANCEL)
+                manager->reset();
+        }
+    } closer;
+    closer.manager = &page.manager;
+    page.manager->AddNotifier(&closer);
+    page.manager->SetFocus(page.Find(L"ok"));
+    LRESULT result = 0;
+    EXPECT_TRUE(page.manager->MessageHandler(WM_KEYDOWN, VK_ESCAPE, 0, result));
+    EXPECT_EQ(page.manager, nullptr);
 }
 
 } // namespace

@@ -53,6 +53,11 @@ TEST_F(SipRouteTest, DialKeyPadMuteAndHangUp)
     EXPECT_EQ(CurrentPage(), PageType::SipInCall);
     EXPECT_EQ(Text(L"SipInCall_CallerID_Label"), L"5551234");
     EXPECT_EQ(Text(L"SipInCall_Status_Label"), qbt_test::TableText(str::kCalling));
+    // With no name to show, the number is on the caller's line, and so is the focus the page
+    // starts from (the emptied line under it says nothing).
+    EXPECT_EQ(Window()->GetPaintManager()->GetFocus(), Find(L"SipInCall_CallerID_Label"));
+    EXPECT_TRUE(Find(L"SipInCall_CallerID_Label")->IsTabStop()) << "Tab reaches the number";
+    EXPECT_FALSE(Find(L"SipInCall_PeerNumber_Label")->IsTabStop()) << "the empty line is no Tab stop";
     SavePicture("calls_sip_setting_up");
     const std::vector<CallOutHistoryEntry> history = QBTCallOutHistory::GetInstance()->GetHistory(2);
     ASSERT_EQ(history.size(), 1u);

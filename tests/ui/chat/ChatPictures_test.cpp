@@ -175,6 +175,7 @@ TEST_P(ChatPictures, SpeakerOptionsEachSize)
     RunPumps(10);
     Shot("speaker_options_hidden");
     ExpectShownInside(L"Thumbnail_Maxshare_Content_Icon_Button");
+    EXPECT_FALSE(Find(L"Thumbnail_Maxshare_Content_Icon_Button")->IsKeyboardEnabled()) << "a picture, not a Tab stop";
     ExpectNotShown(L"Video_Accessibility_TopLeft_Button");
     ASSERT_TRUE(Tap(L"VideoNormal_Button"));
     RunPumps(10);

@@ -3,6 +3,7 @@
 // one row per message, following the latest message, the settings' check boxes and remote text
 // shown as typed.
 #include "ChatFixture.h"
+#include "core/QBTAppUtils.h"
 #include "core/QBTNotificationIds.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "duilib/UIList.h"
 #include "qbt_sdk/sim/SimRoomService.h"
+#include "strings/StringIds.h"
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/pages/meeting/IHostedMeetingDialog.h"
@@ -442,6 +444,11 @@ TEST_F(ChatRules, SettingsCheckStates)
     ASSERT_NE(settings, nullptr);
     EXPECT_TRUE(settings->GetNotificationCheckBox()->GetCheck()) << "the store's values when built";
     EXPECT_FALSE(settings->GetFullChatCheckBox()->GetCheck());
+    // Each box is a Tab stop a reader hears by its row's caption.
+    EXPECT_EQ(GetAccessibleNameOfControl(settings->GetNotificationCheckBox()),
+              QBTAppUtils::LoadStringFromRes(str::kChatNotifications));
+    EXPECT_EQ(GetAccessibleNameOfControl(settings->GetFullChatCheckBox()),
+              QBTAppUtils::LoadStringFromRes(str::kShowFullChat));
     for (const auto& [a, b] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}}) {
         Post(QBTNotificationId::ChatState, a, b);
         EXPECT_EQ(settings->GetNotificationCheckBox()->GetCheck(), a != 0);

@@ -23,6 +23,7 @@
 #include "services/meetings/MeetingAlertMgr.h"
 #include "services/schedule/ScheduleWindow.h"
 #include "strings/StringIds.h"
+#include "support/TestResources.h"
 #include "ui/framework/AvatarUI.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
@@ -540,6 +541,25 @@ TEST_F(StartedAlertTest, ABookingThatHasBegunIsAlertedInItsStartedForm)
     SavePicture("home_alert_after_start");
 }
 
+// A booking with no meeting number and nothing to check in to: the alert offers Dismiss alone,
+// never a blank button.
+class NothingToStartAlertTest : public HomeAppTest {
+protected:
+    NothingToStartAlertTest()
+        : HomeAppTest(R"json({"bookings": [{"topic": "Floor walk", "organizerName": "Sam Okafor",
+                      "startOffsetMinutes": -2, "durationMinutes": 30}]})json")
+    {}
+};
+
+TEST_F(NothingToStartAlertTest, TheAlertOffersOnlyDismiss)
+{
+    SignIn();
+    ASSERT_TRUE(WaitForPage(PageType::MeetingAlert, 3));
+    EXPECT_EQ(Find(L"MeetingAlert_Start_Button"), nullptr) << "a blank Start shows";
+    ASSERT_NE(Find(L"MeetingAlert_Dissmiss_Button"), nullptr);
+    EXPECT_EQ(Window()->GetPaintManager()->GetFocus(), Find(L"MeetingAlert_Dissmiss_Button"));
+}
+
 // ----- Invitations -----------------------------------------------------------------------------
 
 class InvitationTest : public HomeAppTest {
@@ -570,6 +590,7 @@ TEST_F(InvitationTest, AnInvitationOverEverythingAnsweredFromTheLargeAreaAndFrom
     auto* rows = dynamic_cast<DuiLib::CListUI*>(Find(L"ReceiveRoomInvitation_MultiRoomInvitation_List"));
     ASSERT_NE(rows, nullptr);
     EXPECT_EQ(rows->GetCount(), 2);
+    EXPECT_EQ(rows->GetAccProxyObject()->GetAccName(), qbt_test::TableText(str::kIncomingCall)) << "the list is named";
     SavePicture("home_invitation_three");
 
     // Decline the one shown large: the next moves up.

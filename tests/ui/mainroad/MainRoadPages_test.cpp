@@ -131,6 +131,12 @@ TEST_F(PairingCodePageTest, ExplanationClosesOnTheBackgroundNotOnItsCard)
     // The background around the card: its top left corner.
     TapAt(POINT{20, 20});
     EXPECT_EQ(CurrentDialog(), DialogType{0});
+    // The background takes a finger only: the keyboard's way out is Close, not a nameless stop.
+    ASSERT_TRUE(Tap(L"ParingCode_Info_Button"));
+    DuiLib::CControlUI* background = Find(L"ParingCodeInfoDialog_Background_ButtonLayout");
+    ASSERT_NE(background, nullptr);
+    EXPECT_FALSE(background->IsKeyboardEnabled());
+    TapAt(POINT{20, 20});
     ASSERT_TRUE(Tap(L"ParingCode_Info_Button"));
     ASSERT_TRUE(Tap(L"PaireCodeInfoDialog_Close_Button"));
     EXPECT_EQ(CurrentDialog(), DialogType{0});

@@ -293,6 +293,20 @@ TEST_F(ReaderFocusTest, AClosingDialogGivesTheFocusBackToItsOpener)
                 << (shift ? "Shift+Tab" : "Tab") << " told a focus on a nameless control";
         }
     }
+    // However many places the dialog's focus went to (more than the helper keeps of each page
+    // and dialog), the opener is still known.
+    auto* holder = dynamic_cast<DuiLib::CContainerUI*>(inside->GetParent());
+    ASSERT_NE(holder, nullptr);
+    for (int i = 0; i < 40; ++i) {
+        auto* button = new DuiLib::CButtonUI;
+        button->SetName(L"Planted_" + std::to_wstring(i));
+        button->SetAccessibleName(L"Planted");
+        holder->Add(button);
+        Window()->GetPaintManager()->SetFocus(button);
+        RunPumps(1);
+    }
+    Window()->GetPaintManager()->SetFocus(inside);
+    RunPumps(1);
     TypeKey(VK_RETURN); // its first control closes it
     RunPumps(3);
     ASSERT_EQ(CurrentDialog(), DialogType{0}) << "Enter on " << Bsx::WideToUtf8(inside->GetName());

@@ -13,10 +13,12 @@
 #include "reslib/reslib.h"
 #include "services/store/chat/ChatMessageManager.h"
 #include "strings/StringIds.h"
+#include "ui/framework/AccessibleName.h"
 #include "ui/framework/CommonDialog.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
 #include "ui/framework/PageController.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/controls/camera/CameraControl.h"
 #include "ui/pages/meeting/InMeeting.h"
 #include "ui/pages/meeting/LeaveMeeting.h"
@@ -265,6 +267,9 @@ TEST_F(InMeetingPage, ParticipantCountAndChatBadge)
     const std::wstring count = TextOf(L"InMeeting_ManageParticipants_Button");
     EXPECT_NE(count, L"");
     EXPECT_EQ(TextOf(L"InMeeting_ManageParticipants_Label"), LoadStringFromRes(str::kManageParticipants));
+    // A reader hears the count after the caption, and so each change of it.
+    EXPECT_EQ(std::wstring(GetAccessibleNameOfControl(Find(L"InMeeting_ManageParticipants_Button"))),
+              page_kit::SpokenName({LoadStringFromRes(str::kManageParticipants), count}));
 
     // A message count the store already holds hides the badge; a larger one shows it.
     const int held = static_cast<int>(ChatMessageManager::GetInstance()->GetMessages().size());
@@ -521,6 +526,12 @@ TEST_F(InMeetingPage, PictureWithLongTexts)
     EXPECT_EQ(digits, L"98765432109876543");
     for (const wchar_t* name : {L"InMeeting_RoomName_Label", L"InMeeting_MeetingNumber_Label", L"InMeeting_Main_Panel"})
         ExpectInsideTheWindow(name);
+    // A reader Tabs to the number while there is one; a meeting without one leaves no silent stop.
+    DuiLib::CControlUI* number = Find(L"InMeeting_MeetingNumber_Label");
+    EXPECT_TRUE(number->IsTabStop());
+    Store()->meetingInfo.meetingNumber.clear();
+    Page()->UpdateMeetingNumber();
+    EXPECT_FALSE(number->IsTabStop());
 }
 
 } // namespace

@@ -719,6 +719,17 @@ TEST_F(SettingsHomeTest, EnterOnARowPutsAReaderOnItsPanesFirstControl)
         EXPECT_FALSE(name.empty()) << Bsx::WideToUtf8(focus->GetName());
         EXPECT_NE(focus->GetAccProxyObject()->GetAccRole(), kQAccRoleGrouping)
             << "spoken as a panel: " << name << " (" << Bsx::WideToUtf8(focus->GetName()) << ")";
+        // Nor is any other Tab stop of the pane (a list among them) left without a name.
+        pane->FindControl(
+            [](DuiLib::CControlUI* c) {
+                if (c->IsEnabled() && c->IsKeyboardEnabled() &&
+                    (c->IsTabStop() || (c->GetControlFlags() & DuiLib::UIFLAG_TABSTOP))) {
+                    EXPECT_FALSE(c->GetAccProxyObject()->GetAccName().empty())
+                        << "a nameless Tab stop: " << Bsx::WideToUtf8(c->GetName());
+                }
+                return false;
+            },
+            DuiLib::UIFIND_VISIBLE);
     }
     // Enter on the row already chosen goes into its pane too.
     DuiLib::CControlUI* room = Host()->GetSectionRow(SettingsMainPage::SectionRoom);

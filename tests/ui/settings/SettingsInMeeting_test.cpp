@@ -3,6 +3,8 @@
 // before and after the page was built), the closed captions, and what the page does while hidden.
 #include "SettingsInMeetingFixture.h"
 
+#include <utility>
+
 #include "core/QBTAppUtils.h"
 #include "core/QBTNotificationIds.h"
 #include "duilib/render/UIRender.h"
@@ -380,6 +382,16 @@ TEST_F(SettingsInMeetingPage, CaptionsAreDrawnFromTheRoomsRecordOnShow)
     Open();
     auto* captions = dynamic_cast<ClosedCaptionItem*>(PageControl(L"SettingsInMeetingMainPage_ClosedCaption"));
     ASSERT_NE(captions, nullptr);
+    // Each switch of the page (and the captions' size) is a Tab stop a reader hears by its row's caption.
+    for (const auto& [box, caption] :
+         {std::pair{PageControl(L"SettingInMeetingMainPage_TroubleShooting_CheckBox"), str::kAudioTroubleshooting},
+          std::pair{PageControl(L"SettingInMeetingMainPage_Lock_CheckBox"), str::kLockSettings},
+          std::pair{PageControl(L"SettingInMeetingMainPage_DisplayTopBanner_CheckBox"), str::kShowTopBanner},
+          std::pair{captions->FindSubControl(L"ClosedCaption_CheckBox"), str::kClosedCaptions},
+          std::pair{captions->FindSubControl(L"ClosedCaption_Font_Slider"), str::kClosedCaptions}}) {
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(GetAccessibleNameOfControl(box), SettingsInMeetingText(caption));
+    }
     EXPECT_TRUE(captions->IsVisible());
     const int callsAtShow = Room().CaptionSettingsCallCount();
     EXPECT_EQ(callsAtShow, 0) << "drawing the room's record sends nothing back";

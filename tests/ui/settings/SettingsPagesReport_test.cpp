@@ -100,6 +100,17 @@ TEST_F(ProblemReportTest, TheFormIsPreparedAndTheAnswerClosesIt)
     SavePicture("settings_problem_report_sent");
 }
 
+// Escape on the keyboard closes the form, which takes its window's page kit with it, as the key
+// is still being handled there; nothing is sent.
+TEST_F(ProblemReportTest, EscapeClosesTheFormAndSendsNothing)
+{
+    Open();
+    TypeKey(VK_ESCAPE);
+    RunPumps(4);
+    EXPECT_FALSE(FormShown());
+    EXPECT_TRUE(Room().ProblemReports().empty());
+}
+
 TEST_F(ProblemReportTest, ARoomTextMissingReadsNull)
 {
     Store()->roomInfo.roomText3.clear();

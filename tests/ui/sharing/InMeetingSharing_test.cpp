@@ -19,6 +19,7 @@
 #include "services/store/participants/QBTPinUserManager.h"
 #include "strings/StringIds.h"
 #include "support/app/FirstShown.h"
+#include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/FrameworkServices.h"
 #include "ui/framework/MainWindow.h"
@@ -38,6 +39,7 @@
 
 #include <map>
 #include <tuple>
+#include <utility>
 
 namespace K = QBTKeyConstants;
 
@@ -219,6 +221,13 @@ TEST_F(InMeetingSharingTest, ShareDialogSharesACameraAndStops)
     ASSERT_GE(list->GetCount(), 2);
     EXPECT_EQ(list->GetAccProxyObject()->GetAccName(), qbt_test::TableText(str::kCamera))
         << "a reader hears the list's name";
+    // The arrows only move the focus over the cameras: the room is asked nothing.
+    list->GetItemAt(0)->SetFocus();
+    const size_t asked = Room().Calls().size();
+    TypeKey(VK_DOWN);
+    EXPECT_EQ(Window()->GetPaintManager()->GetFocus(), list->GetItemAt(1));
+    for (size_t i = asked; i < Room().Calls().size(); ++i)
+        EXPECT_EQ(Room().Calls()[i].find("SelectContentCamera"), std::string::npos) << Room().Calls()[i];
     // The second camera is tapped.
     auto* second = dynamic_cast<ShareInMeetingCameraItem*>(list->GetItemAt(1));
     ASSERT_NE(second, nullptr);
@@ -546,6 +555,11 @@ TEST_F(InMeetingSharingTest, ShareDialogClosesOnContentShareUnlessACameraIsShare
 TEST_F(InMeetingSharingTest, InviteByEmailKeepsSendOffForABadAddress)
 {
     ASSERT_TRUE(OpenEmailTab());
+    // A reader hears each box by its caption (the message by the page's title), not by its text.
+    for (const auto& [box, caption] :
+         {std::pair{L"InviteByEmail_To_Edit", str::kTo}, std::pair{L"InviteByEmail_Subject_Edit", str::kSubject},
+          std::pair{L"InviteByEmail_Content_Edit", str::kEMail}})
+        EXPECT_EQ(GetAccessibleNameOfControl(Find(box)), qbt_test::TableText(caption)) << Bsx::WideToUtf8(box);
     ASSERT_TRUE(Tap(L"InviteByEmail_To_Edit"));
     TypeText(L"guest@example, ");
     Settle();

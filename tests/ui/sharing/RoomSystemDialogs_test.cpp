@@ -9,6 +9,7 @@
 #include "core/QBTKeyConstants.h"
 #include "core/QBTNotificationIds.h"
 #include "core/sink/QBTAppEvent.h"
+#include "duilib/UIlib.h"
 #include "keyboard/OnScreenKeyboard.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "services/invitations/ReceiveRoomAndSIPMgr.h"
@@ -228,6 +229,26 @@ TEST_F(RoomSystemDialogsTest, CallDialogFollowsTheRoomsStatusCodes)
         EXPECT_EQ(StatusColour() == kRoomSystemDialogsRed, c.red);
         EXPECT_EQ(close->IsEnabled(), c.closable) << "no closing while a call is set up";
     }
+}
+
+// While a reader runs, a new status takes the focus so that it is spoken; the same status told
+// again (the room repeats that it calls) leaves the focus where the user went.
+TEST_F(RoomSystemDialogsTest, ARepeatedStatusLeavesAReadersFocusWhereItIs)
+{
+    DuiLib::SetAccSupportEnabled(true);
+    struct BridgeOff {
+        ~BridgeOff() { DuiLib::SetAccSupportEnabled(false); }
+    } bridgeOff;
+    SetScreenReaderRunning(true);
+    ASSERT_NE(OpenCallDialog(), nullptr);
+    DuiLib::CPaintManagerUI* manager = Window()->GetPaintManager();
+    Status(0);
+    EXPECT_EQ(manager->GetFocus(), Find(L"RoomSystem_Status_Label"));
+    manager->SetFocus(Find(L"RoomSystem_Call_Button"));
+    Status(1);
+    EXPECT_EQ(manager->GetFocus(), Find(L"RoomSystem_Call_Button")) << "the same status took the focus again";
+    Status(2);
+    EXPECT_EQ(manager->GetFocus(), Find(L"RoomSystem_Status_Label")) << "a new status is spoken";
 }
 
 TEST_F(RoomSystemDialogsTest, CallDialogEndsACallToAnotherServicesMeetingOnAFailure)

@@ -86,6 +86,8 @@ void MeetingAlert::SetStartCaption(const std::wstring& caption)
         return;
     home_ui::SetTextAndName(m_start, caption);
     m_start->SetFixedWidth(StartButtonWidth(home_ui::TextWidth(m_start, caption)));
+    // A booking with nothing to start or check in to offers no blank button: Dismiss is all.
+    m_start->SetVisible(!caption.empty());
 }
 
 void MeetingAlert::FillFromAlert()
@@ -125,8 +127,10 @@ void MeetingAlert::SetVisible(bool visible)
 {
     DuiLib::CContainerUI::SetVisible(visible);
     if (visible) {
-        if (m_start)
+        if (m_start && m_start->IsVisible())
             m_start->SetFocus();
+        else if (m_dismiss)
+            m_dismiss->SetFocus();
         return;
     }
     if (!Alerts()->IsRoomBusy())

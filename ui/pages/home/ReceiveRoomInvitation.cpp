@@ -70,6 +70,9 @@ void ReceiveRoomInvitation::DoInit()
     m_acceptColumn = page_kit::Find(this, L"ReceiveRoomInvitation_Accept_VerticalLayout");
     m_declineColumn = page_kit::Find(this, L"ReceiveRoomInvitation_Decline_VerticalLayout");
     m_list = page_kit::Find<DuiLib::CListUI>(this, L"ReceiveRoomInvitation_MultiRoomInvitation_List");
+    // The further calls ringing at once, each a row a reader hears by who calls.
+    if (m_list)
+        m_list->SetAccessibleName(home_ui::Text(str::kIncomingCall));
     m_topView = page_kit::Find(this, L"ReceiveRoomInvitation_TopMainView_VerticalLayout");
 
     const Bsx::CStringT decline = home_ui::Text(str::kDecline);

@@ -25,6 +25,28 @@ namespace {
 
 namespace K = QBTKeyConstants;
 
+// The line that says who is on the call: the number, or the caller's line that shows it when
+// there is no name; null while neither says anything yet.
+DuiLib::CControlUI* LineThatNamesTheCall(DuiLib::CControlUI* number, DuiLib::CControlUI* caller)
+{
+    for (DuiLib::CControlUI* line : {number, caller})
+        if (line && !line->GetText().empty())
+            return line;
+    return nullptr;
+}
+
+// That line is the Tab stop a reader reaches the call by (an emptied line is none), and the page
+// starts from it (focus).
+void KeepTheLineThatNamesTheCall(DuiLib::CControlUI* number, DuiLib::CControlUI* caller, bool focus)
+{
+    DuiLib::CControlUI* line = LineThatNamesTheCall(number, caller);
+    for (DuiLib::CControlUI* each : {number, caller})
+        if (each)
+            each->SetTabStop(each == line);
+    if (line && focus)
+        line->SetFocus();
+}
+
 struct KeyName {
     const wchar_t* control;
     const wchar_t* key;
@@ -179,10 +201,9 @@ void SipInCall::DoInit()
     if (m_topBar)
         m_topBar->SetVisible(m_sharingReturnMode || m_meetingMode);
     ApplyLayout();
-    if (m_peerNumber)
-        m_peerNumber->SetFocus();
     RegisterNotifications();
     InitState();
+    KeepTheLineThatNamesTheCall(m_peerNumber, m_caller, true);
 }
 
 void SipInCall::ApplyLayout()
@@ -412,12 +433,15 @@ void SipInCall::UpdateCallerLabels()
         SetTextAndName(m_keyPadCaller, name);
         SetTextAndName(m_peerNumber, number);
         SetTextAndName(m_keyPadNumber, number);
+        KeepTheLineThatNamesTheCall(m_peerNumber, m_caller, false);
         return;
     }
     SetTextAndName(m_caller, number);
     SetTextAndName(m_keyPadCaller, number);
     SetTextAndName(m_peerNumber, L"");
     SetTextAndName(m_keyPadNumber, L"");
+    // The number went to the caller's line: a focus on the emptied line goes with it.
+    KeepTheLineThatNamesTheCall(m_peerNumber, m_caller, m_peerNumber && m_peerNumber->IsFocused());
 }
 
 void SipInCall::UpdateMuteButton()

@@ -15,6 +15,7 @@
 #include "services/store/participants/QBTParticipantsUtil.h"
 #include "strings/StringIds.h"
 #include "ui/framework/DialogFactory.h"
+#include "ui/framework/PageKit.h"
 #include "ui/pages/meeting/InMeetingLayout.h"
 
 namespace {
@@ -199,7 +200,8 @@ void InMeeting::UpdateMeetingNumber()
         QBTUtils::FormatPhoneNumber(Bsx::Utf8ToWide(QBTAppData::GetInstance()->GetMeetingInfo().meetingNumber), L"-");
     m_numberLabel->SetText(number);
     m_numberLabel->SetAccessibleName(number);
-    m_numberLabel->SetTabStop(true);
+    // A Tab stop only while it shows a number (a call with none leaves it empty).
+    m_numberLabel->SetTabStop(!number.empty());
     SetFixedWidthIf(m_numberLabel, static_cast<int>(m_numberLabel->MeasureText().cx));
 }
 
@@ -345,14 +347,15 @@ void InMeeting::UpdateParticipantsButton()
     const int count = participants->GetDisplayedParticipantCount();
     if (count > 0 && m_participantsButton)
         m_participantsButton->SetText(std::to_wstring(count));
-    if (host) {
-        InMeetingUpdatesSetTextOf(m_participantsLabel, str::kManageParticipants);
-        SetAccName(m_participantsButton, str::kManageParticipants);
+    const UINT caption = host ? str::kManageParticipants : str::kParticipants;
+    InMeetingUpdatesSetTextOf(m_participantsLabel, caption);
+    // A reader hears the count the button shows after its caption, and each change of it.
+    if (m_participantsButton)
+        m_participantsButton->SetAccessibleName(
+            count > 0 ? page_kit::SpokenName({LoadStringFromRes(caption), std::to_wstring(count)})
+                      : LoadStringFromRes(caption));
+    if (host)
         QBTAppData::GetInstance()->RemoveIntValue(K::Key_QBTMessageEvent);
-    } else {
-        InMeetingUpdatesSetTextOf(m_participantsLabel, str::kParticipants);
-        SetAccName(m_participantsButton, str::kParticipants);
-    }
     const bool alert = host && (participants->GetRaisedHandCount() > 0 || participants->GetWaitingCount() > 0);
     SetVisibleIf(m_participantsRedAlert, alert);
     SetVisibleIf(m_participantsWhiteAlert, alert);

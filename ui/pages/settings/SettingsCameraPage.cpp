@@ -75,6 +75,9 @@ void SettingsCameraPage::DoInit()
     m_separator1 = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsCameraPage_Sperator_1");
     m_separator2 = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsCameraPage_Spearator_2");
     m_list = page_kit::Find<DuiLib::CListUI>(this, L"SettingsCameraPage_Camera_List");
+    // A reader hears the list by what it chooses, as the speaker and microphone lists.
+    if (m_list)
+        m_list->SetAccessibleName(LoadStringFromRes(str::kCamera));
     m_left = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsCameraPage_Left_Control");
     m_right = page_kit::Find<DuiLib::CControlUI>(this, L"SettingsCameraPage_Right_Control");
     m_footer = page_kit::Find<DuiLib::CLabelUI>(this, L"SettingsCameraPage_Footer_Label");

@@ -120,9 +120,6 @@ void SettingsInMeetingMainPage::DoInit()
     m_profileSeparator = FindSubControl(L"SettingsInMeetingMainPage_Profile_Sperator");
     m_lockRow = FindSubControl(L"SettingsInMeetingMainPage_LockSetting_Layout");
     m_lockCheck = page_kit::Find<DuiLib::CCheckBoxUI>(this, L"SettingInMeetingMainPage_Lock_CheckBox");
-    // The switch is spoken by its row's caption.
-    if (m_lockCheck)
-        SetAccessibleNameOfControl(m_lockCheck, LoadStringFromRes(str::kLockSettings));
     m_troubleShootingRow = FindSubControl(L"SettingsInMeetingMainPage_AudioTroubleShooting_Layout");
     m_troubleShootingCheck =
         page_kit::Find<DuiLib::CCheckBoxUI>(this, L"SettingInMeetingMainPage_TroubleShooting_CheckBox");
@@ -138,6 +135,9 @@ void SettingsInMeetingMainPage::DoInit()
     for (const SettingsInMeetingMainRow& row : kSettingsInMeetingMainRows) {
         setText(row.caption, row.text);
         setText(row.help, row.helpText);
+        // A switch is spoken by its row's caption.
+        if (DuiLib::CControlUI* control = !row.open && row.text != 0 ? FindSubControl(row.control) : nullptr)
+            SetAccessibleNameOfControl(control, LoadStringFromRes(row.text));
         if (row.open)
             DuiLib::OnClick(FindSubControl(row.control), this, [this, open = row.open] {
                 if (m_ownerDialog)

@@ -81,6 +81,10 @@ void InviteByEmail::DoInit()
     sharing::SetTextOf(m_send, str::kSend2476);
     sharing::SetTextOf(FindSubControl(L"InviteByEmail_To_Label"), str::kTo);
     sharing::SetTextOf(FindSubControl(L"InviteByEmail_Subject_Label"), str::kSubject);
+    // A reader hears each box by its caption, not by what was typed in it.
+    sharing::SetAccOf(m_to, str::kTo);
+    sharing::SetAccOf(m_subject, str::kSubject);
+    sharing::SetAccOf(m_content, str::kEMail); // the message itself, under no caption but the page's
     if (m_send) {
         const RECT padding = m_send->GetTextPadding();
         const int width = m_send->GetText().empty()

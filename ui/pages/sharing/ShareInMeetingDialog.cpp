@@ -80,6 +80,9 @@ void ShareInMeetingDialog::DoInit()
     m_cameraList = page_kit::Find<DuiLib::CListUI>(this, L"ShareInMeeting_Camera_List");
     // A reader that lands on the cameras hears what they are.
     sharing::SetAccOf(m_cameraList, str::kCamera);
+    // A choice asks the room: the arrows only move the focus, Return or space chooses as a tap.
+    if (m_cameraList)
+        m_cameraList->SetArrowsMoveFocusOnly(true);
     m_cameraControlLayout = FindSubControl(L"ShareInMeeting_Camera_Control_Layout");
     m_cameraControlButton = FindSubControl(L"ShareInMeeting_Camera_Control_Button");
     m_stopLayout = FindSubControl(L"ShareInMeeting_StopShare_Layout");

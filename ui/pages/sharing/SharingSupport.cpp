@@ -263,10 +263,13 @@ void RoomSystemControls::ShowStatus(const std::wstring& text, DWORD colour, bool
 {
     if (!status)
         return;
+    // Only a new status takes a reader's focus: the same one told again leaves the user where
+    // they are (Tab and Shift+Tab between the protocols and Cancel while a call rings).
+    const bool changed = status->GetText() != text;
     status->SetTextColor(colour);
     status->SetText(text);
     status->SetAttribute(L"tabstop", text.empty() ? L"false" : L"true");
-    if (focus && !text.empty() && FrameworkServices::IsScreenReaderRunning())
+    if (focus && changed && !text.empty() && FrameworkServices::IsScreenReaderRunning())
         status->SetFocus();
 }
 

@@ -1,5 +1,7 @@
 #include "ui/pages/meeting/chat/ChatSettings.h"
 
+#include <utility>
+
 #include "bsx/Logging.h"
 #include "core/QBTController.h"
 #include "qbt_sdk/IQBTAppService.h"
@@ -90,11 +92,14 @@ void ChatSettings::UpdateTexts()
 {
     chat_ui::SetTextOf(m_notificationTitle, str::kChatNotifications);
     chat_ui::SetTextOf(m_fullChatTitle, str::kShowFullChat);
-    // The rows a reader lands on are spoken by their captions.
-    if (m_notificationLayout)
-        m_notificationLayout->SetAccessibleName(chat_ui::Text(str::kChatNotifications));
-    if (m_fullChatLayout)
-        m_fullChatLayout->SetAccessibleName(chat_ui::Text(str::kShowFullChat));
+    // The rows a reader lands on, and their switches (Tab stops too), are spoken by their captions.
+    const std::pair<DuiLib::CControlUI*, UINT> captioned[] = {{m_notificationLayout, str::kChatNotifications},
+                                                              {m_notificationCheck, str::kChatNotifications},
+                                                              {m_fullChatLayout, str::kShowFullChat},
+                                                              {m_fullChatCheck, str::kShowFullChat}};
+    for (const auto& [control, text] : captioned)
+        if (control)
+            control->SetAccessibleName(chat_ui::Text(text));
     LoadChecks();
 }
 

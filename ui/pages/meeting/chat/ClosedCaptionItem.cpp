@@ -45,6 +45,11 @@ void ClosedCaptionItem::DoInit()
     if (m_slider)
         m_slider->OnNotify += DuiLib::MakeDelegate(this, &ClosedCaptionItem::OnSliderEvent);
     chat_ui::SetTextOf(m_title, str::kClosedCaptions);
+    // The switch, and the slider of the captions' size beside it, are spoken by its caption.
+    for (DuiLib::CControlUI* control :
+         {static_cast<DuiLib::CControlUI*>(m_checkBox), static_cast<DuiLib::CControlUI*>(m_slider)})
+        if (control)
+            control->SetAccessibleName(chat_ui::Text(str::kClosedCaptions));
 }
 
 void ClosedCaptionItem::OnNotification(QBTNotificationId id, int, int)

@@ -75,6 +75,9 @@ void InMeetingOptionsSpeakerView::DoInit()
     m_swapButton = page_kit::Find<DuiLib::CButtonUI>(this, L"Swap_Content_Button");
     m_swapLabel = page_kit::Find<DuiLib::CLabelUI>(this, L"Swap_Content_Label");
     m_mainIcon = page_kit::Find<DuiLib::CButtonUI>(this, L"Thumbnail_Maxshare_Content_Icon_Button");
+    // A picture of what the main view shows, not a control: no Tab stop.
+    if (m_mainIcon)
+        m_mainIcon->SetKeyboardEnabled(false);
 
     for (DuiLib::CButtonUI* button : {m_closeButton, m_sizeButtons[0], m_sizeButtons[1], m_sizeButtons[2], m_topLeft,
                                       m_topRight, m_bottomLeft, m_bottomRight, m_swapButton}) {
