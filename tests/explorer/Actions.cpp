@@ -970,6 +970,19 @@ ExplorerAction PickKeyAction(ExplorerApp& app, std::mt19937_64& random, const st
         action.text = RandomText(random, words);
         return action;
     }
+    if (roll >= 980 && roll < 985 && app.CurrentPage() == PageType::VexaZeradPanel) {
+        // Keys seldom find the way out of the scheduling panel (it asks for the passcode behind a
+        // hidden press): now and then the room is set back to a controller, as an admin does, so
+        // that a walk does not spend the rest of its steps at the door.
+        const std::vector<const char*> roads = OpenRoads(app);
+        if (std::find_if(roads.begin(), roads.end(), [](const char* r) { return std::string(r) == "controller"; }) !=
+            roads.end()) {
+            action.kind = Kind::Road;
+            action.note = "controller";
+            action.count = Uniform(random, 0, 99);
+            return action;
+        }
+    }
     if (roll < 985) {
         const double exponent = std::uniform_real_distribution<double>(std::log(10.0), std::log(600000.0))(random);
         action.kind = Kind::Wait;
