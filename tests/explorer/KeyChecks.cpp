@@ -165,8 +165,9 @@ KeyChecks::Focus KeyChecks::FocusNow()
             focus.text = focused->GetText();
             if (auto* progress = static_cast<DuiLib::CProgressUI*>(focused->GetInterface(L"Progress")))
                 focus.value = progress->GetValue();
-            if (auto* option = static_cast<DuiLib::COptionUI*>(focused->GetInterface(L"Option")))
-                focus.pressed = option->IsSelected();
+            // Checked as readers see it: an option's, or a plain button's its page flips.
+            if (DuiLib::CAccProxyObject* proxy = focused->GetAccProxyObject())
+                focus.pressed = (proxy->GetAccState() & kQAccStateChecked) != 0;
             if ((focus.list = ListOf(focused)) != nullptr)
                 focus.chosen = static_cast<DuiLib::IListOwnerUI*>(focus.list->GetInterface(L"IList"))->GetCurSel();
             break;

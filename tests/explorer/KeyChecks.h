@@ -35,8 +35,9 @@ private:
         std::wstring name;
         bool enabled = false;
         std::wstring text;
-        int value = 0;        // a slider's or progress bar's
-        bool pressed = false; // an option's or check box's (its label may say what a tap does next)
+        int value = 0; // a slider's or progress bar's
+        bool pressed =
+            false; // checked to readers: an option, a check box, a toggle (its label may say what a tap does next)
         // The list the focus is in (on the list or on one of its rows), and the row it has chosen.
         DuiLib::CControlUI* list = nullptr;
         int chosen = -1;
