@@ -26,18 +26,25 @@ std::wstring SpokenName(std::initializer_list<std::wstring> parts)
     return name;
 }
 
+void ShowChosen(DuiLib::CButtonUI* button, bool chosen)
+{
+    if (!button)
+        return;
+    DuiLib::CAccProxyObject* acc = button->GetAccProxyObject();
+    acc->SetRole(DuiLib::AccRole::ToggleButton);
+    if (auto* option = dynamic_cast<DuiLib::COptionUI*>(button))
+        option->Selected(chosen, false);
+    else
+        acc->SetAccChecked(chosen);
+}
+
 void ShowMuteToggle(DuiLib::CButtonUI* mute, bool muted)
 {
     if (!mute)
         return;
-    DuiLib::CAccProxyObject* acc = mute->GetAccProxyObject();
-    acc->SetRole(DuiLib::AccRole::ToggleButton);
     mute->SetAccessibleName(std::wstring(QBTAppUtils::LoadStringFromRes(str::kMute2330)));
     mute->SetText(std::wstring(QBTAppUtils::LoadStringFromRes(muted ? str::kUnmute2590 : str::kMute2330)));
-    if (auto* option = dynamic_cast<DuiLib::COptionUI*>(mute))
-        option->Selected(muted, false);
-    else
-        acc->SetAccChecked(muted);
+    ShowChosen(mute, muted);
 }
 
 } // namespace page_kit

@@ -31,6 +31,10 @@ bool BuildLayout(DuiLib::CControlUI* into, unsigned int layoutId, DuiLib::IDialo
 // (", ") between them, so that "Dana Reyes" and "Offline" are not read as one word.
 [[nodiscard]] std::wstring SpokenName(std::initializer_list<std::wstring> parts);
 
+// One of a few buttons of which one is chosen (a size, a corner), or a toggle: a reader hears a
+// toggle button, pressed when chosen, and is told when that changes (an option is selected so,
+// another button is only told it is pressed).
+void ShowChosen(DuiLib::CButtonUI* button, bool chosen);
 // A call's Mute as a toggle: it shows what a tap does next ("Mute" or "Unmute"), while a reader
 // hears a toggle button named "Mute", pressed while muted, and is told when that changes (an
 // option is selected so, another button is only told it is pressed).

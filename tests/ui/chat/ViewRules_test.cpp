@@ -2,7 +2,10 @@
 // control, on the whole program in a running meeting of the chat scenario, with the layout records
 // of the store set as the room's events would set them.
 #include "ChatFixture.h"
+#include "bsx/BsxString.h"
 #include "core/QBTNotificationIds.h"
+#include "duilib/UIAccessibility.h"
+#include "msaa/QAcc.h"
 
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
@@ -185,6 +188,13 @@ TEST_F(ViewRules, SpeakerSizesAndCorners)
         EXPECT_EQ(Room().FloatingSize(), c.size);
         EXPECT_EQ(Visible(L"VideoOff_Layout"), c.size == 0);
         EXPECT_EQ(Visible(L"VideoNormal_Layout"), c.size != 0);
+        // A reader hears the size shown as the one pressed toggle, not only a colour.
+        for (const wchar_t* size : {L"VideoOff_Button", L"VideoNormal_Button", L"VideoEnlarge2x_Button"}) {
+            DuiLib::CAccProxyObject* acc = Hosted(size)->GetAccProxyObject();
+            EXPECT_EQ(acc->GetAccRole(), kQAccRoleToggleButton) << Bsx::WideToUtf8(size);
+            EXPECT_EQ((acc->GetAccState() & kQAccStateChecked) != 0, std::wstring(size) == c.button)
+                << Bsx::WideToUtf8(size);
+        }
         if (c.size != 0) {
             DuiLib::CControlUI* corner = Hosted(L"Video_Accessibility_BottomLeft_Button");
             EXPECT_EQ(corner->GetFixedWidth(), c.width);
@@ -201,6 +211,10 @@ TEST_F(ViewRules, SpeakerSizesAndCorners)
     // The chosen corner shows the small window's picture; the others none.
     EXPECT_NE(ImageOf(L"Video_Accessibility_BottomLeft_Button").find(L"thumbnailVideo.png"), std::wstring::npos);
     EXPECT_EQ(ImageOf(L"Video_Accessibility_TopRight_Button"), L"");
+    EXPECT_TRUE(Hosted(L"Video_Accessibility_BottomLeft_Button")->GetAccProxyObject()->GetAccState() &
+                kQAccStateChecked);
+    EXPECT_FALSE(Hosted(L"Video_Accessibility_TopRight_Button")->GetAccProxyObject()->GetAccState() &
+                 kQAccStateChecked);
     EXPECT_TRUE(Visible(L"Swap_Content_Button")) << "the scenario's room allows the swap";
     ASSERT_TRUE(Tap(L"Swap_Content_Button"));
     RunPumps(10);

@@ -152,6 +152,7 @@ void InMeetingOptionsSpeakerView::SelectSizeButton(int size)
             continue;
         m_sizeButtons[i]->SetTextColor(i == size ? kSelectedText : kOtherText);
         m_sizeButtons[i]->SetBkColor(i == size ? kSelectedBk : kOtherBk);
+        page_kit::ShowChosen(m_sizeButtons[i], i == size);
     }
     chat_ui::SetVisibleIf(m_offLayout, size == 0);
     chat_ui::SetVisibleIf(m_normalLayout, size != 0);
@@ -206,6 +207,7 @@ void InMeetingOptionsSpeakerView::RefreshPreview()
         for (DuiLib::CButtonUI* corner : {m_topLeft, m_topRight, m_bottomLeft, m_bottomRight}) {
             if (!corner)
                 continue;
+            page_kit::ShowChosen(corner, corner == CornerButton(m_cornerShown));
             if (corner == CornerButton(m_cornerShown)) {
                 corner->SetNormalImage(picture ? chat_ui::Picture(picture) : std::wstring());
                 corner->SetBorderColor(kChosenBorder);
