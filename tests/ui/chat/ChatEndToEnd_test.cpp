@@ -11,6 +11,7 @@
 #include "core/QBTAppData.h"
 #include "core/QBTController.h"
 #include "duilib/UIAccessibility.h"
+#include "msaa/QAcc.h"
 #include "qbt_sdk/IQBTAppService.h"
 #include "qbt_sdk/sim/SimRoomService.h"
 #include "support/ExpectInside.h"
@@ -244,6 +245,13 @@ TEST_F(ChatEndToEnd, ChangeViewToGalleryAndBackToSpeaker)
 
     ASSERT_TRUE(Tap(L"InMeeting_ChangeView_Button"));
     SavePicture("change_view_gallery_current");
+    // A reader hears the view shown as the pressed one.
+    for (const wchar_t* view : {L"GalleryVideo_Button", L"SpeakerVideo_Button"}) {
+        DuiLib::CAccProxyObject* acc = Find(view)->GetAccProxyObject();
+        EXPECT_EQ(acc->GetAccRole(), kQAccRoleToggleButton) << Bsx::WideToUtf8(view);
+        EXPECT_EQ((acc->GetAccState() & kQAccStateChecked) != 0, std::wstring(view) == L"GalleryVideo_Button")
+            << Bsx::WideToUtf8(view);
+    }
     ASSERT_TRUE(Tap(L"SpeakerVideo_Button"));
     RunPumps(10);
     EXPECT_EQ(Room().VideoLayout(), 2);

@@ -40,11 +40,13 @@ constexpr ViewPictures kThumbnail{L"thumbnail_view.png", L"thumbnail_view_select
 constexpr ViewPictures kGallery{L"gallery_view.png", L"gallery_view_selected.png"};
 constexpr ViewPictures kContentOnly{L"contentLayoutView.png", L"contentLayoutViewSelected.png"};
 
-// One view button: its picture for the state, enabled or not, focused when current.
+// One view button: its picture for the state, enabled or not, focused when current; a reader
+// hears the current one pressed.
 void Draw(DuiLib::CButtonUI* button, const ViewPictures& pictures, bool current, bool enabled)
 {
     if (!button)
         return;
+    page_kit::ShowChosen(button, current);
     const std::wstring picture = chat_ui::Picture(current ? pictures.current : pictures.normal);
     button->SetNormalImage(picture);
     button->SetPushedImage(picture + L" fade='128'");
