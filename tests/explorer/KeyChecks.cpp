@@ -163,8 +163,8 @@ std::vector<DuiLib::CControlUI*> TabStopsOf(DuiLib::CControlUI* focus)
 }
 
 // Whether control came into the Tab order after the Tab from from to to was pressed (shown or
-// enabled meanwhile: a meeting's Mute once its audio joins) and lies between the two: Shift+Tab
-// rightly stops on it on the way back.
+// enabled meanwhile: a meeting's Mute once its audio joins) and lies between the two, the way the
+// Tab went: Shift+Tab rightly stops on it on the way back.
 bool CameInBetween(DuiLib::CControlUI* control, DuiLib::CControlUI* from, DuiLib::CControlUI* to,
                    const std::vector<DuiLib::CControlUI*>& stopsAtTab)
 {
@@ -172,7 +172,11 @@ bool CameInBetween(DuiLib::CControlUI* control, DuiLib::CControlUI* from, DuiLib
         return false;
     const std::vector<DuiLib::CControlUI*> now = TabStopsOf(control);
     const auto at = [&now](DuiLib::CControlUI* c) { return std::find(now.begin(), now.end(), c); };
-    return at(from) != now.end() && at(to) != now.end() && at(from) < at(control) && at(control) < at(to);
+    if (at(from) == now.end() || at(to) == now.end())
+        return false;
+    // The Tab from the last stop came round to the first.
+    return at(from) < at(to) ? at(from) < at(control) && at(control) < at(to)
+                             : at(from) < at(control) || at(control) < at(to);
 }
 
 } // namespace
