@@ -368,6 +368,18 @@ TEST(DuiInputTest, ShiftTabRetracesTabThroughAListAndItsRowsButtons)
         page.manager->SetNextTabControl(false);
         EXPECT_EQ(focused(), order[i]) << "Shift+Tab back to stop " << i;
     }
+
+    // A list whose rows all go while it has the focus (a search that matches no one) is still
+    // where Tab and Shift+Tab go on from.
+    for (const bool forward : {false, true}) {
+        page.Find(L"list")->SetFocus();
+        page.Find(L"row0")->SetVisible(false);
+        page.Find(L"row1")->SetVisible(false);
+        page.manager->SetNextTabControl(forward);
+        EXPECT_EQ(focused(), forward ? L"after" : L"before") << "from the emptied list, forward " << forward;
+        page.Find(L"row0")->SetVisible(true);
+        page.Find(L"row1")->SetVisible(true);
+    }
 }
 
 TEST(DuiInputTest, ControlTimersRunOnTheLoopClock)
