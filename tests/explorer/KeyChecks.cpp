@@ -290,13 +290,14 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
     // elsewhere than the key sent it.
     const bool movedOnAgain = FocusWentThroughAnother(m_before.name, now.name);
     if (tab && shifted && !movedOnAgain && m_tabbedTo && m_tabbedTo != m_tabbedFrom && m_before.control == m_tabbedTo &&
-        StillThere(m_tabbedFrom) && InTheTabOrder(m_tabbedFrom) && now.control && now.control != m_tabbedFrom &&
-        !CurrentRowOfTheSameList(m_tabbedFrom, now.control) &&
+        StillThere(m_tabbedFrom) && m_tabbedFrom->GetName() == m_tabbedFromId && InTheTabOrder(m_tabbedFrom) &&
+        now.control && now.control != m_tabbedFrom && !CurrentRowOfTheSameList(m_tabbedFrom, now.control) &&
         !CameInBetween(now.control, m_tabbedFrom, m_tabbedTo, m_stopsAtTab))
         return "Shift+Tab after Tab went to " + ControlName(now.control) + ", not back to " + ControlName(m_tabbedFrom);
     const bool tabbed = tab && !shifted && !movedOnAgain;
     m_tabbedFrom = tabbed ? m_before.control : nullptr;
     m_tabbedTo = tabbed ? now.control : nullptr;
+    m_tabbedFromId = tabbed ? m_before.id : std::wstring();
     if (tabbed)
         m_stopsAtTab = m_stopsBefore;
 

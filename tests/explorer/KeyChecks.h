@@ -53,6 +53,9 @@ private:
     // The control a Tab just left, for the Shift+Tab that may follow it.
     DuiLib::CControlUI* m_tabbedFrom = nullptr;
     DuiLib::CControlUI* m_tabbedTo = nullptr;
+    // Its own name then: a control built later at the same address (a page built in the place of
+    // another) is another one when otherwise named.
+    std::wstring m_tabbedFromId;
     // The Tab stops of the focused window as that Tab was pressed.
     std::vector<DuiLib::CControlUI*> m_stopsAtTab;
     std::vector<DuiLib::CControlUI*> m_stopsBefore;
