@@ -613,15 +613,16 @@ CControlUI* CContainerUI::FindControl(const FindControlProc& proc, UINT flags)
         if (CControlUI* me = CControlUI::FindControl(proc, flags))
             return me;
     }
-    const UINT childFlags = flags & ~UIFIND_ME_FIRST;
+    // Me first holds at every depth (the flag goes on to the children): a list comes before its
+    // rows' buttons in the Tab order, both ways.
     if (flags & UIFIND_TOP_FIRST) {
         for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
-            if (CControlUI* found = (*it)->FindControl(proc, childFlags))
+            if (CControlUI* found = (*it)->FindControl(proc, flags))
                 return found;
         }
     } else {
         for (CControlUI* c : m_items) {
-            if (CControlUI* found = c->FindControl(proc, childFlags))
+            if (CControlUI* found = c->FindControl(proc, flags))
                 return found;
         }
     }

@@ -775,11 +775,12 @@ void CPaintManagerUI::CollectTabStops(CControlUI* control, std::vector<CControlU
     control->FindControl(
         [&out, focus = m_pFocus, this](CControlUI* c) {
             // The focused control counts where it lies, a tab stop or not (a line a reader was
-            // sent to): Tab goes on from there. A list is one stop for its rows, which the arrows
-            // walk: a list of many messages is passed by one Tab.
+            // sent to, a list whose rows went while it had the focus): Tab goes on from there. A
+            // list is one stop for its rows, which the arrows walk: a list of many messages is
+            // passed by one Tab.
             if (c->IsEnabled() && c->IsKeyboardEnabled() &&
-                (c->IsTabStop() || (c->GetControlFlags() & UIFLAG_TABSTOP) || c == focus) && !IsEmptyList(c) &&
-                !ListOfRow(c) && (!m_tabStopFilter || m_tabStopFilter(c)))
+                (c->IsTabStop() || (c->GetControlFlags() & UIFLAG_TABSTOP) || c == focus) &&
+                (c == focus || !IsEmptyList(c)) && !ListOfRow(c) && (!m_tabStopFilter || m_tabStopFilter(c)))
                 out.push_back(c);
             return false;
         },

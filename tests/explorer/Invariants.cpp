@@ -171,6 +171,12 @@ std::string WhatLiesOver(DuiLib::CControlUI* page, POINT point, ExplorerApp& app
         if (c->GetParent() == dialogs)
             return "dialog " + std::to_string(TypeNumber(app.CurrentDialog())) + " (" + Bsx::WideToUtf8(c->GetName()) +
                    ")";
+        // A call's page comes over the page on top and keeps it beneath, disabled, until the call
+        // ends (a SIP call answered over the meeting's reminder).
+        if (c->GetParent() == PageController::GetInstance()->GetNormalPageContainer())
+            if (const PageTypeInfo* info = GetPageTypeInfo(static_cast<PageType>(c->GetTag()));
+                info && info->stacking.liesOver == PageBeneath::TopPage && !page->IsEnabled())
+                return {};
     }
     return hit ? "control " + Bsx::WideToUtf8(hit->GetName().empty() ? std::wstring(hit->GetClass()) : hit->GetName())
                : "nothing";

@@ -150,6 +150,35 @@ DuiLib::CControlUI* NamelessTabStop(DuiLib::CControlUI* focus)
     return nameless;
 }
 
+// The Tab stops of the window with the focus, in the tree's order.
+std::vector<DuiLib::CControlUI*> TabStopsOf(DuiLib::CControlUI* focus)
+{
+    std::vector<DuiLib::CControlUI*> stops;
+    if (focus && focus->GetManager())
+        ForEachShown(focus->GetManager()->GetRoot(), [&](DuiLib::CControlUI* c) {
+            if (InTheTabOrder(c))
+                stops.push_back(c);
+        });
+    return stops;
+}
+
+// Whether control came into the Tab order after the Tab from from to to was pressed (shown or
+// enabled meanwhile: a meeting's Mute once its audio joins) and lies between the two, the way the
+// Tab went: Shift+Tab rightly stops on it on the way back.
+bool CameInBetween(DuiLib::CControlUI* control, DuiLib::CControlUI* from, DuiLib::CControlUI* to,
+                   const std::vector<DuiLib::CControlUI*>& stopsAtTab)
+{
+    if (std::find(stopsAtTab.begin(), stopsAtTab.end(), control) != stopsAtTab.end())
+        return false;
+    const std::vector<DuiLib::CControlUI*> now = TabStopsOf(control);
+    const auto at = [&now](DuiLib::CControlUI* c) { return std::find(now.begin(), now.end(), c); };
+    if (at(from) == now.end() || at(to) == now.end())
+        return false;
+    // The Tab from the last stop came round to the first.
+    return at(from) < at(to) ? at(from) < at(control) && at(control) < at(to)
+                             : at(from) < at(control) || at(control) < at(to);
+}
+
 } // namespace
 
 KeyChecks::Focus KeyChecks::FocusNow()
@@ -178,8 +207,9 @@ KeyChecks::Focus KeyChecks::FocusNow()
 
 void KeyChecks::Before(ExplorerApp& app, const ExplorerAction& action)
 {
-    (void)action;
     m_before = FocusNow();
+    if (action.kind == ExplorerAction::Kind::Key && action.count == static_cast<int>(VK_TAB) && action.note != "shift")
+        m_stopsBefore = TabStopsOf(m_before.control);
     m_callsBefore = app.Room().Calls().size();
     m_dialogBefore = app.CurrentDialog();
     m_windowDialogBefore = WindowDialogShown();
@@ -254,13 +284,22 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
     // Shift+Tab after Tab goes back where the Tab came from (a Tab stop: a line the focus was
     // sent to for a reader, a dialog's title, is left behind as a web page's heading is; so is a
     // control a dialog that came meanwhile lies over; a focus still being put is waited for; a
-    // list left from itself or a row is come back to on its current row).
-    if (tab && shifted && m_tabbedTo && m_tabbedTo != m_tabbedFrom && m_before.control == m_tabbedTo &&
-        StillThere(m_tabbedFrom) && InTheTabOrder(m_tabbedFrom) && now.control && now.control != m_tabbedFrom &&
-        !CurrentRowOfTheSameList(m_tabbedFrom, now.control))
+    // list left from itself or a row is come back to on its current row; a control that came into
+    // the Tab order between the two is stopped on). A key whose focus was moved on again in its
+    // step (a call page that turns to its next state puts the focus on its new title) went
+    // elsewhere than the key sent it.
+    const bool movedOnAgain = FocusWentThroughAnother(m_before.name, now.name);
+    if (tab && shifted && !movedOnAgain && m_tabbedTo && m_tabbedTo != m_tabbedFrom && m_before.control == m_tabbedTo &&
+        StillThere(m_tabbedFrom) && m_tabbedFrom->GetName() == m_tabbedFromId && InTheTabOrder(m_tabbedFrom) &&
+        now.control && now.control != m_tabbedFrom && !CurrentRowOfTheSameList(m_tabbedFrom, now.control) &&
+        !CameInBetween(now.control, m_tabbedFrom, m_tabbedTo, m_stopsAtTab))
         return "Shift+Tab after Tab went to " + ControlName(now.control) + ", not back to " + ControlName(m_tabbedFrom);
-    m_tabbedFrom = tab && !shifted ? m_before.control : nullptr;
-    m_tabbedTo = tab && !shifted ? now.control : nullptr;
+    const bool tabbed = tab && !shifted && !movedOnAgain;
+    m_tabbedFrom = tabbed ? m_before.control : nullptr;
+    m_tabbedTo = tabbed ? now.control : nullptr;
+    m_tabbedFromId = tabbed ? m_before.id : std::wstring();
+    if (tabbed)
+        m_stopsAtTab = m_stopsBefore;
 
     // What changed of the focus was told.
     const bool sameControl = now.control == m_before.control && now.id == m_before.id;

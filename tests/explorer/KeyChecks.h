@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "duilib/UIlib.h"
 #include "explorer/Replay.h"
@@ -52,6 +53,12 @@ private:
     // The control a Tab just left, for the Shift+Tab that may follow it.
     DuiLib::CControlUI* m_tabbedFrom = nullptr;
     DuiLib::CControlUI* m_tabbedTo = nullptr;
+    // Its own name then: a control built later at the same address (a page built in the place of
+    // another) is another one when otherwise named.
+    std::wstring m_tabbedFromId;
+    // The Tab stops of the focused window as that Tab was pressed.
+    std::vector<DuiLib::CControlUI*> m_stopsAtTab;
+    std::vector<DuiLib::CControlUI*> m_stopsBefore;
     // The control that had the focus when the dialog on top opened.
     DuiLib::CControlUI* m_beforeDialog = nullptr;
     // Its name then: a control found at the same address later is the same one only when still so

@@ -131,6 +131,21 @@ TEST_F(ExplorerInvariants, ADialogOverTheMeetingAlertIsBroken)
         << Check();
 }
 
+// A SIP call's page comes over the reminder and keeps it beneath until the call ends: it covers
+// the reminder's buttons by design.
+TEST_F(ExplorerInvariants, ASipCallOverTheMeetingAlertKeepsIt)
+{
+    ASSERT_TRUE(SignInWithTestAccount());
+    RunPumps(20);
+    PageController::GetInstance()->ShowPage(PageType::MeetingAlert, false, {});
+    Settle();
+    PageController::GetInstance()->ShowPage(PageType::SipInCall, false, {});
+    Settle();
+    ASSERT_TRUE(explorer::Shown(PageController::GetInstance()->GetPage(PageType::SipInCall)));
+    ASSERT_TRUE(explorer::Shown(PageController::GetInstance()->GetPage(PageType::MeetingAlert)));
+    EXPECT_EQ(Check().find("PageMeetingAlert"), std::string::npos) << Check();
+}
+
 TEST_F(ExplorerInvariants, TheControllersHomeInPanelModeIsBroken)
 {
     ASSERT_TRUE(SignInWithTestAccount());

@@ -462,6 +462,39 @@ TEST_F(KeyWalkChecks, ADialogThatComesAsTheFocusedControlGoesIsCheckedWithoutRea
     EXPECT_EQ(CloseTheDialog(), "");
 }
 
+// A control that comes into the Tab order between the two as a Tab passes it (a meeting's Mute once
+// its audio joins) is where Shift+Tab rightly stops on the way back.
+TEST_F(KeyWalkChecks, AShiftTabMayStopOnAControlThatCameInBetween)
+{
+    DuiLib::CControlUI* from = Focused();
+    DuiLib::CControlUI* beyond = PutAfterTheFocus(new DuiLib::CButtonUI, L"Start Video");
+    DuiLib::CControlUI* between = PutAfterTheFocus(new DuiLib::CButtonUI, L"Mute");
+    between->SetEnabled(false);
+    On(from, DuiLib::UIEVENT_KILLFOCUS, 0, [between] { between->SetEnabled(true); });
+    ASSERT_EQ(Keys({Tab()}), "");
+    ASSERT_EQ(Focused(), beyond);
+    EXPECT_EQ(Keys({Tab(true)}), "");
+    EXPECT_EQ(Focused(), between);
+}
+
+// A Tab whose focus is moved on again in its step (a call page turning to its next state puts the
+// focus on its new title) ended elsewhere than the Tab sent it: the Shift+Tab after it goes back
+// from there.
+TEST_F(KeyWalkChecks, AShiftTabAfterATabMovedOnAgainGoesBackFromWhereTheFocusIs)
+{
+    DuiLib::CControlUI* title = PutAfterTheFocus(new DuiLib::CButtonUI, L"In the meeting");
+    DuiLib::CControlUI* to = PutAfterTheFocus(new DuiLib::CButtonUI, L"H.323");
+    ASSERT_EQ(Keys({Tab()},
+                   [this, to, title] {
+                       ASSERT_EQ(Focused(), to);
+                       title->SetFocus();
+                   }),
+              "");
+    ASSERT_EQ(Focused(), title);
+    EXPECT_EQ(Keys({Tab(true)}), "");
+    EXPECT_EQ(Focused(), to);
+}
+
 TEST_P(KeyWalkChecks, SeesTheFault)
 {
     const PlantedFault& fault = GetParam();

@@ -343,6 +343,45 @@ TEST(DuiInputTest, TabMovesFocusAmongTabStops)
     EXPECT_EQ(page.manager->GetFocus(), page.Find(L"edit"));
 }
 
+// A list and the buttons of its rows (a booking's Check In) are met in the tree's order both ways:
+// Shift+Tab retraces each Tab.
+TEST(DuiInputTest, ShiftTabRetracesTabThroughAListAndItsRowsButtons)
+{
+    Page page(R"(<Window><VerticalLayout>
+        <Button name="before" height="30"/>
+        <List name="list" height="120">
+          <ListContainerElement name="row0" height="40">
+            <Label name="title0" text="zero"/><Button name="checkin" width="80"/>
+          </ListContainerElement>
+          <ListContainerElement name="row1" height="40"><Label name="title1" text="one"/></ListContainerElement>
+        </List>
+        <Button name="after" height="30"/>
+      </VerticalLayout></Window>)");
+    const std::vector<std::wstring> order{L"before", L"list", L"checkin", L"after"};
+    const auto focused = [&page] { return page.manager->GetFocus() ? page.manager->GetFocus()->GetName() : L""; };
+    page.Find(order.front())->SetFocus();
+    for (size_t i = 1; i < order.size(); ++i) {
+        page.manager->SetNextTabControl(true);
+        EXPECT_EQ(focused(), order[i]) << "Tab " << i;
+    }
+    for (size_t i = order.size() - 1; i-- > 0;) {
+        page.manager->SetNextTabControl(false);
+        EXPECT_EQ(focused(), order[i]) << "Shift+Tab back to stop " << i;
+    }
+
+    // A list whose rows all go while it has the focus (a search that matches no one) is still
+    // where Tab and Shift+Tab go on from.
+    for (const bool forward : {false, true}) {
+        page.Find(L"list")->SetFocus();
+        page.Find(L"row0")->SetVisible(false);
+        page.Find(L"row1")->SetVisible(false);
+        page.manager->SetNextTabControl(forward);
+        EXPECT_EQ(focused(), forward ? L"after" : L"before") << "from the emptied list, forward " << forward;
+        page.Find(L"row0")->SetVisible(true);
+        page.Find(L"row1")->SetVisible(true);
+    }
+}
+
 TEST(DuiInputTest, ControlTimersRunOnTheLoopClock)
 {
     Page page(kTwoButtons);
