@@ -361,6 +361,11 @@ bool GivesFocusBackTo(const DuiLib::CControlUI* page)
     return page && g_givenBack.page == page && ReaderListens();
 }
 
+bool KeepsAPlaceIn(DuiLib::CControlUI* area)
+{
+    return area && ReaderListens() && WhereItWasLeft(area) != nullptr;
+}
+
 void FollowFocus(DuiLib::CPaintManagerUI* manager, bool follow)
 {
     if (!manager)
