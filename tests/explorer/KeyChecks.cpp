@@ -1,6 +1,7 @@
 #include "explorer/KeyChecks.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "bsx/BsxString.h"
@@ -224,14 +225,21 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
         (!now.control || now.control->GetManager() == app.Window()->GetPaintManager()))
         return "window dialog " + std::to_string(TypeNumber(shown)) + " came after " + key +
                " and the focus is not in it";
+    if (dialog != DialogType::None)
+        m_dialogWent = DialogType::None;
     if (dialog == DialogType::None && m_dialogBefore != DialogType::None) {
-        if (!now.control && !ReaderFocus::IsSettling())
-            return "dialog " + std::to_string(TypeNumber(m_dialogBefore)) + " went after " + key +
-                   " and nothing has the focus";
+        m_dialogWent = m_dialogBefore;
+        m_mostTopAsItWent = m_mostTopBefore;
+    }
+    // Where the focus goes back to is judged once it is put (it may still be settling a step on).
+    if (m_dialogWent != DialogType::None && (now.control || !ReaderFocus::IsSettling())) {
+        const DialogType went = std::exchange(m_dialogWent, DialogType::None);
+        if (!now.control)
+            return "dialog " + std::to_string(TypeNumber(went)) + " went after " + key + " and nothing has the focus";
         // A page over everything that came meanwhile (a ringing call) takes the focus instead.
         if (m_beforeDialog && StillThere(m_beforeDialog) && ControlName(m_beforeDialog) == m_beforeDialogName &&
-            now.control != m_beforeDialog && m_beforeDialog->IsEnabled() && app.MostTopPage() == m_mostTopBefore)
-            return "dialog " + std::to_string(TypeNumber(m_dialogBefore)) + " went after " + key +
+            now.control != m_beforeDialog && m_beforeDialog->IsEnabled() && app.MostTopPage() == m_mostTopAsItWent)
+            return "dialog " + std::to_string(TypeNumber(went)) + " went after " + key +
                    " and the focus did not go back to " + ControlName(m_beforeDialog) + " (it is on " +
                    ControlName(now.control) + ")";
         m_beforeDialog = nullptr;
