@@ -13,6 +13,7 @@
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
+#include "ui/framework/PageController.h"
 #include "ui/framework/ReaderFocus.h"
 #include "win/WinTypes.h"
 
@@ -216,7 +217,15 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
         // came by itself).
         m_beforeDialog = FocusWentThroughAnother(m_before.name, now.name) ? nullptr : m_before.control;
         m_beforeDialogName = m_before.control ? m_before.shown : std::string();
-        if (!now.control || !Inside(now.control, DialogOnTop()))
+        // A page over everything that shows (a ringing call) keeps the focus over a dialog that
+        // comes under it.
+        DuiLib::CContainerUI* overAll = PageController::GetInstance()->GetMostTopContainer();
+        const bool covered = now.control && app.MostTopPage() != PageType::None && overAll && Shown(overAll) &&
+                             Inside(now.control, overAll);
+        // A tip shown over it at once (outgoing calls not available) may lie on top meanwhile.
+        const bool inIt = now.control && (Inside(now.control, DialogOnTop()) ||
+                                          Inside(now.control, DialogFactory::GetInstance()->GetDialog(dialog)));
+        if (!covered && !inIt)
             return "dialog " + std::to_string(TypeNumber(dialog)) + " came after " + key +
                    " and the focus is not in it";
     }

@@ -462,6 +462,48 @@ TEST_F(KeyWalkChecks, ADialogThatComesAsTheFocusedControlGoesIsCheckedWithoutRea
     EXPECT_EQ(CloseTheDialog(), "");
 }
 
+// A dialog that comes with a tip shown over it at once holds the focus under the tip (the room
+// system dialog and "outgoing calls are not available"); one that comes under a page over
+// everything (a ringing call) leaves the focus on that page. Neither is left without the focus.
+class KeyWalkChecksWithCallers : public KeyWalkChecks {
+public:
+    KeyWalkChecksWithCallers() { scenarioJson = BaselineScenarioText(); }
+};
+
+TEST_F(KeyWalkChecksWithCallers, ADialogThatComesCoveredIsNotLeftWithoutTheFocus)
+{
+    DialogFactory* dialogs = DialogFactory::GetInstance();
+    const auto comes = [this](const std::function<void()>& show) {
+        return Step(Wait(), [this, &show] {
+            ApplyAction(*this, Wait(), [] { return true; });
+            show();
+        });
+    };
+    EXPECT_EQ(comes([this, dialogs] {
+                  dialogs->ShowDialog(DialogType::InfoNotice, {.force = true}, L"The room is ready");
+                  dialogs->ShowNormalTipDialog(3, false, L"Not available");
+                  if (DuiLib::CControlUI* ok = Find(L"CommonDialog_SingleButton"))
+                      ok->SetFocus();
+              }),
+              "");
+    ASSERT_EQ(CurrentDialog(), DialogType::InfoNotice);
+    dialogs->CloseDialog(DialogType::InfoNotice);
+    dialogs->CloseNormalTipDialog();
+    AdvanceMs(250);
+    ASSERT_EQ(CurrentDialog(), DialogType::None);
+
+    ASSERT_TRUE(Room().RingCallerNow(0));
+    RunPumps(5);
+    AdvanceMs(250);
+    ASSERT_EQ(MostTopPage(), PageType::ReceiveRoomInvitation);
+    EXPECT_EQ(comes([this, dialogs] {
+                  dialogs->ShowDialog(DialogType::InfoNotice, {.force = true}, L"The room is ready");
+                  AdvanceMs(250);
+              }),
+              "");
+    EXPECT_EQ(CurrentDialog(), DialogType::InfoNotice);
+}
+
 TEST_P(KeyWalkChecks, SeesTheFault)
 {
     const PlantedFault& fault = GetParam();
