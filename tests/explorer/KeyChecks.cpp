@@ -217,6 +217,14 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
         // came by itself).
         m_beforeDialog = FocusWentThroughAnother(m_before.name, now.name) ? nullptr : m_before.control;
         m_beforeDialogName = m_before.control ? m_before.shown : std::string();
+        m_dialogCame = dialog;
+    }
+    // Whether it took the focus is judged once the focus is put (it may still be settling a step
+    // on), while it is still the one on top.
+    if (m_dialogCame != dialog)
+        m_dialogCame = DialogType::None;
+    if (m_dialogCame != DialogType::None && (now.control || !ReaderFocus::IsSettling())) {
+        m_dialogCame = DialogType::None;
         // A page over everything that shows (a ringing call) keeps the focus over a dialog that
         // comes under it.
         DuiLib::CContainerUI* overAll = PageController::GetInstance()->GetMostTopContainer();

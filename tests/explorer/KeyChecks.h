@@ -60,6 +60,8 @@ private:
     // A dialog that went while the focus was still being put, judged once it is put; and the
     // most-top page as it went.
     DialogType m_dialogWent = DialogType::None;
+    // A dialog that came while the focus was still being put, judged once it is put.
+    DialogType m_dialogCame = DialogType::None;
     PageType m_mostTopAsItWent = PageType::None;
 };
 

@@ -286,7 +286,8 @@ DuiLib::CPaintManagerUI* ListeningTopArea(DuiLib::CControlUI*& area)
 void KeepOnTop()
 {
     ForgetAreasGone();
-    if (!DuiLib::IsAccSupportEnabled())
+    // Nothing to settle for when no reader listens.
+    if (!ReaderListens())
         return;
     // A further step of the same change moves the check after it (a timer the loop let go of
     // meanwhile is armed anew).

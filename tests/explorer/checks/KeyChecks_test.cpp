@@ -20,6 +20,7 @@
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
+#include "ui/framework/ReaderFocus.h"
 #include "win/WinTypes.h"
 
 namespace {
@@ -465,6 +466,25 @@ TEST_F(KeyWalkChecks, ADialogThatComesAsTheFocusedControlGoesIsCheckedWithoutRea
 // A dialog that comes with a tip shown over it at once holds the focus under the tip (the room
 // system dialog and "outgoing calls are not available"); one that comes under a page over
 // everything (a ringing call) leaves the focus on that page. Neither is left without the focus.
+// A dialog that comes as the focus is still being put (a connecting dialog came and went over it
+// in the same step) is judged once the focus is put.
+TEST_F(KeyWalkChecks, ADialogThatComesAsTheFocusIsPutIsJudgedOnceItIs)
+{
+    EXPECT_EQ(Step(Wait(),
+                   [this] {
+                       ApplyAction(*this, Wait(), [] { return true; });
+                       DialogFactory::GetInstance()->ShowDialog(DialogType::InfoNotice, {.force = true},
+                                                                L"The room is ready");
+                       Window()->GetPaintManager()->SetFocus(nullptr);
+                       ReaderFocus::KeepOnTop();
+                   }),
+              "");
+    ASSERT_EQ(CurrentDialog(), DialogType::InfoNotice);
+    ASSERT_TRUE(ReaderFocus::IsSettling());
+    EXPECT_EQ(Keys({Wait(), Wait(), Wait()}), "");
+    EXPECT_EQ(CloseTheDialog(), "");
+}
+
 class KeyWalkChecksWithCallers : public KeyWalkChecks {
 public:
     KeyWalkChecksWithCallers() { scenarioJson = BaselineScenarioText(); }
