@@ -66,6 +66,13 @@ bool StillThere(DuiLib::CControlUI* control)
     return found;
 }
 
+// Whether control lies in the page over everything (a ringing call) that shows.
+bool InAPageOverAll(ExplorerApp& app, DuiLib::CControlUI* control)
+{
+    DuiLib::CContainerUI* overAll = PageController::GetInstance()->GetMostTopContainer();
+    return control && app.MostTopPage() != PageType::None && overAll && Shown(overAll) && Inside(control, overAll);
+}
+
 // The dialog shown in the main window's dialog container, null for none.
 DuiLib::CControlUI* DialogOnTop()
 {
@@ -227,9 +234,7 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
         m_dialogCame = DialogType::None;
         // A page over everything that shows (a ringing call) keeps the focus over a dialog that
         // comes under it.
-        DuiLib::CContainerUI* overAll = PageController::GetInstance()->GetMostTopContainer();
-        const bool covered = now.control && app.MostTopPage() != PageType::None && overAll && Shown(overAll) &&
-                             Inside(now.control, overAll);
+        const bool covered = InAPageOverAll(app, now.control);
         // A tip shown over it at once (outgoing calls not available) may lie on top meanwhile.
         const bool inIt = now.control && (Inside(now.control, DialogOnTop()) ||
                                           Inside(now.control, DialogFactory::GetInstance()->GetDialog(dialog)));
@@ -253,9 +258,11 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
         const DialogType went = std::exchange(m_dialogWent, DialogType::None);
         if (!now.control)
             return "dialog " + std::to_string(TypeNumber(went)) + " went after " + key + " and nothing has the focus";
-        // A page over everything that came meanwhile (a ringing call) takes the focus instead.
+        // A page over everything (a ringing call) that came meanwhile, or that lay over the dialog
+        // as it went, takes the focus instead.
         if (m_beforeDialog && StillThere(m_beforeDialog) && ControlName(m_beforeDialog) == m_beforeDialogName &&
-            now.control != m_beforeDialog && m_beforeDialog->IsEnabled() && app.MostTopPage() == m_mostTopAsItWent)
+            now.control != m_beforeDialog && m_beforeDialog->IsEnabled() && app.MostTopPage() == m_mostTopAsItWent &&
+            !InAPageOverAll(app, now.control))
             return "dialog " + std::to_string(TypeNumber(went)) + " went after " + key +
                    " and the focus did not go back to " + ControlName(m_beforeDialog) + " (it is on " +
                    ControlName(now.control) + ")";
