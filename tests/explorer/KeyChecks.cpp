@@ -1,6 +1,7 @@
 #include "explorer/KeyChecks.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "bsx/BsxString.h"
@@ -12,6 +13,7 @@
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
+#include "ui/framework/PageController.h"
 #include "ui/framework/ReaderFocus.h"
 #include "win/WinTypes.h"
 
@@ -62,6 +64,13 @@ bool StillThere(DuiLib::CControlUI* control)
     for (DuiLib::CPaintManagerUI* window : VisibleWindows())
         ForEachShown(window->GetRoot(), [&](DuiLib::CControlUI* c) { found = found || c == control; });
     return found;
+}
+
+// Whether control lies in the page over everything (a ringing call) that shows.
+bool InAPageOverAll(ExplorerApp& app, DuiLib::CControlUI* control)
+{
+    DuiLib::CContainerUI* overAll = PageController::GetInstance()->GetMostTopContainer();
+    return control && app.MostTopPage() != PageType::None && overAll && Shown(overAll) && Inside(control, overAll);
 }
 
 // The dialog shown in the main window's dialog container, null for none.
@@ -245,7 +254,21 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
         // came by itself).
         m_beforeDialog = FocusWentThroughAnother(m_before.name, now.name) ? nullptr : m_before.control;
         m_beforeDialogName = m_before.control ? m_before.shown : std::string();
-        if (!now.control || !Inside(now.control, DialogOnTop()))
+        m_dialogCame = dialog;
+    }
+    // Whether it took the focus is judged once the focus is put (it may still be settling a step
+    // on), while it is still the one on top.
+    if (m_dialogCame != dialog)
+        m_dialogCame = DialogType::None;
+    if (m_dialogCame != DialogType::None && (now.control || !ReaderFocus::IsSettling())) {
+        m_dialogCame = DialogType::None;
+        // A page over everything that shows (a ringing call) keeps the focus over a dialog that
+        // comes under it.
+        const bool covered = InAPageOverAll(app, now.control);
+        // A tip shown over it at once (outgoing calls not available) may lie on top meanwhile.
+        const bool inIt = now.control && (Inside(now.control, DialogOnTop()) ||
+                                          Inside(now.control, DialogFactory::GetInstance()->GetDialog(dialog)));
+        if (!covered && !inIt)
             return "dialog " + std::to_string(TypeNumber(dialog)) + " came after " + key +
                    " and the focus is not in it";
     }
@@ -254,14 +277,23 @@ std::string KeyChecks::After(ExplorerApp& app, const ExplorerAction& action)
         (!now.control || now.control->GetManager() == app.Window()->GetPaintManager()))
         return "window dialog " + std::to_string(TypeNumber(shown)) + " came after " + key +
                " and the focus is not in it";
+    if (dialog != DialogType::None)
+        m_dialogWent = DialogType::None;
     if (dialog == DialogType::None && m_dialogBefore != DialogType::None) {
-        if (!now.control && !ReaderFocus::IsSettling())
-            return "dialog " + std::to_string(TypeNumber(m_dialogBefore)) + " went after " + key +
-                   " and nothing has the focus";
-        // A page over everything that came meanwhile (a ringing call) takes the focus instead.
+        m_dialogWent = m_dialogBefore;
+        m_mostTopAsItWent = m_mostTopBefore;
+    }
+    // Where the focus goes back to is judged once it is put (it may still be settling a step on).
+    if (m_dialogWent != DialogType::None && (now.control || !ReaderFocus::IsSettling())) {
+        const DialogType went = std::exchange(m_dialogWent, DialogType::None);
+        if (!now.control)
+            return "dialog " + std::to_string(TypeNumber(went)) + " went after " + key + " and nothing has the focus";
+        // A page over everything (a ringing call) that came meanwhile, or that lay over the dialog
+        // as it went, takes the focus instead.
         if (m_beforeDialog && StillThere(m_beforeDialog) && ControlName(m_beforeDialog) == m_beforeDialogName &&
-            now.control != m_beforeDialog && m_beforeDialog->IsEnabled() && app.MostTopPage() == m_mostTopBefore)
-            return "dialog " + std::to_string(TypeNumber(m_dialogBefore)) + " went after " + key +
+            now.control != m_beforeDialog && m_beforeDialog->IsEnabled() && app.MostTopPage() == m_mostTopAsItWent &&
+            !InAPageOverAll(app, now.control))
+            return "dialog " + std::to_string(TypeNumber(went)) + " went after " + key +
                    " and the focus did not go back to " + ControlName(m_beforeDialog) + " (it is on " +
                    ControlName(now.control) + ")";
         m_beforeDialog = nullptr;

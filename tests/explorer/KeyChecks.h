@@ -64,6 +64,12 @@ private:
     // Its name then: a control found at the same address later is the same one only when still so
     // named (a page built anew may take the place of one that went).
     std::string m_beforeDialogName;
+    // A dialog that went while the focus was still being put, judged once it is put; and the
+    // most-top page as it went.
+    DialogType m_dialogWent = DialogType::None;
+    // A dialog that came while the focus was still being put, judged once it is put.
+    DialogType m_dialogCame = DialogType::None;
+    PageType m_mostTopAsItWent = PageType::None;
 };
 
 } // namespace explorer

@@ -286,7 +286,8 @@ DuiLib::CPaintManagerUI* ListeningTopArea(DuiLib::CControlUI*& area)
 void KeepOnTop()
 {
     ForgetAreasGone();
-    if (!DuiLib::IsAccSupportEnabled())
+    // Nothing to settle for when no reader listens.
+    if (!ReaderListens())
         return;
     // A further step of the same change moves the check after it (a timer the loop let go of
     // meanwhile is armed anew).
@@ -359,6 +360,11 @@ void PageUncovered(DuiLib::CControlUI* page)
 bool GivesFocusBackTo(const DuiLib::CControlUI* page)
 {
     return page && g_givenBack.page == page && ReaderListens();
+}
+
+bool KeepsAPlaceIn(DuiLib::CControlUI* area)
+{
+    return area && ReaderListens() && WhereItWasLeft(area) != nullptr;
 }
 
 void FollowFocus(DuiLib::CPaintManagerUI* manager, bool follow)

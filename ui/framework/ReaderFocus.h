@@ -34,6 +34,9 @@ void PageUncovered(DuiLib::CControlUI* page);
 // Whether the focus is to go back into page so (a page shown again then puts none of its own, which
 // a reader would hear first).
 [[nodiscard]] bool GivesFocusBackTo(const DuiLib::CControlUI* page);
+// Whether a reader listens and the focus was last in area on a control that still shows there
+// (KeepOnTop then puts it back there, once what lies over area has gone).
+[[nodiscard]] bool KeepsAPlaceIn(DuiLib::CControlUI* area);
 // Follows where the focus goes in the main window's pages and dialogs (follow), or stops; the
 // last place in each is where the focus goes back to when it lies on top again. Meanwhile Tab
 // and Shift+Tab walk only the controls that LiesOnTop.

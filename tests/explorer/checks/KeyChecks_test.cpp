@@ -20,6 +20,7 @@
 #include "ui/framework/AccessibleName.h"
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/MainWindow.h"
+#include "ui/framework/ReaderFocus.h"
 #include "win/WinTypes.h"
 
 namespace {
@@ -493,6 +494,67 @@ TEST_F(KeyWalkChecks, AShiftTabAfterATabMovedOnAgainGoesBackFromWhereTheFocusIs)
     ASSERT_EQ(Focused(), title);
     EXPECT_EQ(Keys({Tab(true)}), "");
     EXPECT_EQ(Focused(), to);
+}
+
+// A dialog that comes with a tip shown over it at once holds the focus under the tip (the room
+// system dialog and "outgoing calls are not available"); one that comes under a page over
+// everything (a ringing call) leaves the focus on that page. Neither is left without the focus.
+// A dialog that comes as the focus is still being put (a connecting dialog came and went over it
+// in the same step) is judged once the focus is put.
+TEST_F(KeyWalkChecks, ADialogThatComesAsTheFocusIsPutIsJudgedOnceItIs)
+{
+    EXPECT_EQ(Step(Wait(),
+                   [this] {
+                       ApplyAction(*this, Wait(), [] { return true; });
+                       DialogFactory::GetInstance()->ShowDialog(DialogType::InfoNotice, {.force = true},
+                                                                L"The room is ready");
+                       Window()->GetPaintManager()->SetFocus(nullptr);
+                       ReaderFocus::KeepOnTop();
+                   }),
+              "");
+    ASSERT_EQ(CurrentDialog(), DialogType::InfoNotice);
+    ASSERT_TRUE(ReaderFocus::IsSettling());
+    EXPECT_EQ(Keys({Wait(), Wait(), Wait()}), "");
+    EXPECT_EQ(CloseTheDialog(), "");
+}
+
+class KeyWalkChecksWithCallers : public KeyWalkChecks {
+public:
+    KeyWalkChecksWithCallers() { scenarioJson = BaselineScenarioText(); }
+};
+
+TEST_F(KeyWalkChecksWithCallers, ADialogThatComesCoveredIsNotLeftWithoutTheFocus)
+{
+    DialogFactory* dialogs = DialogFactory::GetInstance();
+    const auto comes = [this](const std::function<void()>& show) {
+        return Step(Wait(), [this, &show] {
+            ApplyAction(*this, Wait(), [] { return true; });
+            show();
+        });
+    };
+    EXPECT_EQ(comes([this, dialogs] {
+                  dialogs->ShowDialog(DialogType::InfoNotice, {.force = true}, L"The room is ready");
+                  dialogs->ShowNormalTipDialog(3, false, L"Not available");
+                  if (DuiLib::CControlUI* ok = Find(L"CommonDialog_SingleButton"))
+                      ok->SetFocus();
+              }),
+              "");
+    ASSERT_EQ(CurrentDialog(), DialogType::InfoNotice);
+    dialogs->CloseDialog(DialogType::InfoNotice);
+    dialogs->CloseNormalTipDialog();
+    AdvanceMs(250);
+    ASSERT_EQ(CurrentDialog(), DialogType::None);
+
+    ASSERT_TRUE(Room().RingCallerNow(0));
+    RunPumps(5);
+    AdvanceMs(250);
+    ASSERT_EQ(MostTopPage(), PageType::ReceiveRoomInvitation);
+    EXPECT_EQ(comes([this, dialogs] {
+                  dialogs->ShowDialog(DialogType::InfoNotice, {.force = true}, L"The room is ready");
+                  AdvanceMs(250);
+              }),
+              "");
+    EXPECT_EQ(CurrentDialog(), DialogType::InfoNotice);
 }
 
 TEST_P(KeyWalkChecks, SeesTheFault)

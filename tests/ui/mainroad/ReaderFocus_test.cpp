@@ -314,6 +314,36 @@ TEST_F(ReaderFocusTest, AClosingDialogGivesTheFocusBackToItsOpener)
                                << (Focused() ? Bsx::WideToUtf8(Focused()->GetName()) : std::string("nothing"));
 }
 
+// A user who asked to sign out of a room that cannot be reached is in the passcode dialog when the
+// page's own retry fails once more and closes it: the focus goes back to Sign Out, which opened it.
+TEST_F(ReaderFocusTest, TheCannotConnectPagesRetryGivesTheFocusBackToSignOut)
+{
+    StartAReader();
+    RunPumps(20);
+    ASSERT_EQ(CurrentPage(), PageType::PairingCode);
+    TapKeys(L"kqzprm");
+    RunPumps(60);
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
+    Room().LoseRoomDuringMeeting(5);
+    RunPumps(60);
+    ASSERT_EQ(CurrentPage(), PageType::ConnectZeradFailed);
+    LoginInfo info = Store()->GetLoginInfo();
+    info.roomLockPasscode = "482913";
+    Store()->SetLoginInfo(info);
+    DuiLib::CControlUI* signOut = Find(L"ConnectRoomFailed_SignOut_Button");
+    ASSERT_NE(signOut, nullptr);
+    Window()->GetPaintManager()->SetFocus(signOut);
+    TypeKey(VK_RETURN);
+    RunPumps(3);
+    ASSERT_EQ(CurrentDialog(), DialogType::ConfirmPasscode);
+    AdvanceMs(61000);
+    RunPumps(60);
+    ASSERT_EQ(CurrentPage(), PageType::ConnectZeradFailed);
+    ASSERT_EQ(CurrentDialog(), DialogType{0});
+    EXPECT_EQ(Focused(), Find(L"ConnectRoomFailed_SignOut_Button"))
+        << "the focus is on " << (Focused() ? Bsx::WideToUtf8(Focused()->GetName()) : std::string("nothing"));
+}
+
 // Digits typed on a keyboard are read back: on the Join tab the number line takes the focus,
 // named by the number as it grows (the phone tab's: tests/ui/calls).
 TEST_F(ReaderFocusTest, TypedDigitsAreReadBackByTheNumberLine)

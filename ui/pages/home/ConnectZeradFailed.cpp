@@ -11,6 +11,7 @@
 #include "ui/framework/DialogFactory.h"
 #include "ui/framework/PageController.h"
 #include "ui/framework/PageKit.h"
+#include "ui/framework/ReaderFocus.h"
 #include "ui/pages/home/HomePageParts.h"
 
 #include <algorithm>
@@ -267,7 +268,11 @@ void ConnectZeradFailed::SetVisible(bool visible)
     m_detailShown = false;
     FillDetails();
     QBTController::GetInstance()->ResetConnectionState();
-    if (m_retry)
+    // Shown again under a reader who was on it (its retry failed once more and closed the passcode
+    // dialog Sign Out opened): the focus goes back where they were, not to Retry.
+    if (ReaderFocus::KeepsAPlaceIn(this))
+        ReaderFocus::KeepOnTop();
+    else if (m_retry)
         m_retry->SetFocus();
 }
 
