@@ -350,6 +350,9 @@ void MainWindow::KillOwnTimer(uintptr_t& timer)
 
 void MainWindow::OnDialogCancel()
 {
+    // A page over everything (a ringing call) lies over the dialogs: Escape is not for one beneath.
+    if (PageController::GetInstance()->GetMostTopPageType() != PageType::None)
+        return;
     DialogFactory* dialogs = DialogFactory::GetInstance();
     if (CommonDialog* dialog = dialogs->GetCommonDialog(dialogs->GetCurrentDialogType()))
         (void)dialog->OnEscape();

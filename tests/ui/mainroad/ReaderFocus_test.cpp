@@ -527,4 +527,24 @@ TEST_F(ReaderFocusTest, EscapeClosesANoticeAsItsOneButtonDoes)
     EXPECT_NE(Focused(), nullptr) << "the focus goes back to the page";
 }
 
+// A call ringing over a dialog takes the keys: Escape there leaves the dialog beneath, which the
+// user cannot see, as it was.
+TEST_F(ReaderFocusTest, EscapeOnARingingCallLeavesTheDialogBeneathIt)
+{
+    StartAReader();
+    RunPumps(20);
+    TapKeys(L"kqzprm");
+    RunPumps(60);
+    ASSERT_EQ(CurrentPage(), PageType::MainPage);
+    DialogFactory::GetInstance()->ShowDialog(DialogType::InfoNotice, {.force = true}, {});
+    Settle();
+    ASSERT_TRUE(Room().RingCallerNow(0));
+    RunPumps(5);
+    ASSERT_EQ(MostTopPage(), PageType::ReceiveRoomInvitation);
+    PressKey(VK_ESCAPE);
+    RunPumps(5);
+    EXPECT_TRUE(DialogFactory::GetInstance()->IsDialogShown(DialogType::InfoNotice));
+    EXPECT_EQ(MostTopPage(), PageType::ReceiveRoomInvitation);
+}
+
 } // namespace
